@@ -17,7 +17,8 @@ namespace rt {
 
 std::string STR(float x);
 std::string STR(int x);      // 16- and 32-bit integers: " 5", "-12"
+std::string STR(long x);     // the same for long (CInt's result)
 std::string STRD(double x);  // double precision: at most 16 digits, "D" exponent
-
+// STR of a double is deliberately ambiguous: choose STR(float) or STRD.
 
 }  // namespace rt

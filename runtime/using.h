@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -41,7 +42,12 @@ class UsingArg {
   bool single_ = false;
 };
 
-// The text PRINT USING fmt; args... writes (without a line end).
+// The text PRINT USING fmt; args... writes (without a line end).  Rules of
+// rounding, signs, exponent fields and the "%" mark: using.cpp.  Errors:
+// RuntimeError 5 for items left and no field in fmt, 13 for a number given
+// to a text field or a text to a number field.
 std::string USING(std::string_view fmt, std::initializer_list<UsingArg> args);
+// The same over a list built at run time.
+std::string USING(std::string_view fmt, std::span<const UsingArg> args);
 
 }  // namespace rt
