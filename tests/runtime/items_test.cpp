@@ -7,18 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/error.h"
+#include "tests/runtime/error_of.h"
 
 namespace {
 
-int ErrorOf(auto&& f) {
-  try {
-    f();
-  } catch (const rt::RuntimeError& e) {
-    return e.code();
-  }
-  return 0;
-}
+using runtime_test::ErrorOf;
 
 TEST(OneItem, Table) {
   const struct {

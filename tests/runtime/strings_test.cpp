@@ -8,18 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/error.h"
+#include "tests/runtime/error_of.h"
 
 namespace {
 
-int ErrorOf(auto&& f) {
-  try {
-    f();
-  } catch (const rt::RuntimeError& e) {
-    return e.code();
-  }
-  return 0;
-}
+using runtime_test::ErrorOf;
 
 TEST(Strings, LeadBytesAndCharacterLength) {
   for (int b = 0; b < 256; ++b) {

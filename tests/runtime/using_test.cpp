@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/error.h"
+#include "tests/runtime/error_of.h"
 
 namespace {
 
@@ -149,24 +150,9 @@ TEST(Using, LiteralsAndReuse) {
 }
 
 TEST(Using, Errors) {
-  try {
-    USING("no field here", {1});
-    FAIL() << "no error";
-  } catch (const rt::RuntimeError& e) {
-    EXPECT_EQ(e.code(), 5);
-  }
-  try {
-    USING("##", {"text"});
-    FAIL() << "no error";
-  } catch (const rt::RuntimeError& e) {
-    EXPECT_EQ(e.code(), 13);
-  }
-  try {
-    USING("&&", {1.5f});
-    FAIL() << "no error";
-  } catch (const rt::RuntimeError& e) {
-    EXPECT_EQ(e.code(), 13);
-  }
+  EXPECT_EQ(runtime_test::ErrorOf([] { USING("no field here", {1}); }), 5);
+  EXPECT_EQ(runtime_test::ErrorOf([] { USING("##", {"text"}); }), 13);
+  EXPECT_EQ(runtime_test::ErrorOf([] { USING("&&", {1.5f}); }), 13);
 }
 
 TEST(Using, ShiftJisTrailBytesAreNoFieldCharacters) {
