@@ -1,0 +1,207 @@
+// QEVOMIO: spectrum-file records, the reading of a spectrum file image with
+// its checks, and the images of the .XAN and chi outputs.
+#include "spectrum/qevomio.h"
+
+#include <cmath>
+
+#include "runtime/bytes.h"
+#include "spectrum/qevtext.h"
+
+namespace spectrum {
+
+namespace {
+
+void Put(std::span<std::uint8_t> buf, std::size_t off, const std::string& f) {
+  rt::PutText(buf, off, f.size(), f);
+}
+
+bool Contains(const std::string& s, std::string_view what) {
+  return s.find(what) != std::string::npos;
+}
+
+SpecRead Refuse(SpecStatus status, std::string line) {
+  SpecRead r;
+  r.status = status;
+  if (status == SpecStatus::kBadContent) r.message.push_back(text::kBadContent);
+  r.message.push_back(std::move(line));
+  return r;
+}
+
+}  // namespace
+
+void PutSpechdr(std::span<std::uint8_t> buf, const SPECHDR& h) {
+  Put(buf, 0, h.title);
+  Put(buf, 40, h.crlf);
+  Put(buf, 42, h.sample);
+  Put(buf, 107, h.crlf_eof);
+  Put(buf, 110, h.data_file);
+  Put(buf, 122, h.date);
+  Put(buf, 130, h.time);
+  Put(buf, 138, h.instrument);
+  Put(buf, 150, h.crystal);
+  rt::PutF32(buf, 160, h.d_spacing);
+  Put(buf, 164, h.reserved1);
+  rt::PutF32(buf, 168, h.source1);
+  rt::PutF32(buf, 172, h.source2);
+  rt::PutF32(buf, 176, h.io_term);
+  rt::PutF32(buf, 180, h.i_term);
+  Put(buf, 184, h.absorber);
+  Put(buf, 186, h.edge);
+  rt::PutF32(buf, 188, h.e0_ev);
+  Put(buf, 192, h.vc);
+  rt::PutF32(buf, 194, h.vic_a);
+  rt::PutF32(buf, 198, h.vic_b);
+  rt::PutF32(buf, 202, h.vic_c);
+  rt::PutF32(buf, 206, h.jump);
+  Put(buf, 210, h.reserved2);
+  rt::PutI16(buf, 216, h.nb);
+  rt::PutF32(buf, 218, h.blocks_end);
+  rt::PutI16(buf, 222, h.np);
+}
+
+SPECHDR GetSpechdr(std::span<const std::uint8_t> buf) {
+  SPECHDR h;
+  auto get = [&](std::size_t off, std::string& f) { f = rt::GetText(buf, off, f.size()); };
+  get(0, h.title);
+  get(40, h.crlf);
+  get(42, h.sample);
+  get(107, h.crlf_eof);
+  get(110, h.data_file);
+  get(122, h.date);
+  get(130, h.time);
+  get(138, h.instrument);
+  get(150, h.crystal);
+  h.d_spacing = rt::GetF32(buf, 160);
+  get(164, h.reserved1);
+  h.source1 = rt::GetF32(buf, 168);
+  h.source2 = rt::GetF32(buf, 172);
+  h.io_term = rt::GetF32(buf, 176);
+  h.i_term = rt::GetF32(buf, 180);
+  get(184, h.absorber);
+  get(186, h.edge);
+  h.e0_ev = rt::GetF32(buf, 188);
+  get(192, h.vc);
+  h.vic_a = rt::GetF32(buf, 194);
+  h.vic_b = rt::GetF32(buf, 198);
+  h.vic_c = rt::GetF32(buf, 202);
+  h.jump = rt::GetF32(buf, 206);
+  get(210, h.reserved2);
+  h.nb = rt::GetI16(buf, 216);
+  h.blocks_end = rt::GetF32(buf, 218);
+  h.np = rt::GetI16(buf, 222);
+  return h;
+}
+
+void PutScanblk(std::span<std::uint8_t> buf, std::size_t off, const SCANBLK& b) {
+  rt::PutF32(buf, off, b.start);
+  rt::PutF32(buf, off + 4, b.step);
+  rt::PutF32(buf, off + 8, b.count_time);
+  rt::PutI16(buf, off + 12, b.points);
+}
+
+SCANBLK GetScanblk(std::span<const std::uint8_t> buf, std::size_t off) {
+  SCANBLK b;
+  b.start = rt::GetF32(buf, off);
+  b.step = rt::GetF32(buf, off + 4);
+  b.count_time = rt::GetF32(buf, off + 8);
+  b.points = rt::GetI16(buf, off + 12);
+  return b;
+}
+
+bool IsAngleAxis(const SPECHDR& h) { return Contains(h.title, kAxisAngle); }
+bool IsEnergyAxis(const SPECHDR& h) { return Contains(h.title, kAxisEnergy); }
+bool IsMeasured(const SPECHDR& h) { return Contains(h.title, kTitleMeasured); }
+
+SpecRead ParseSpec(std::span<const std::uint8_t> file, SPECHDR& hdr, rt::Array<SCANBLK>& blocks,
+                   rt::Array<float>& angle, rt::Array<float>& wavelength,
+                   rt::Array<float>& energy, rt::Array<float>& absorption) {
+  if (file.size() < SPECHDR::kSize) return Refuse(SpecStatus::kWrongKind, text::kWrongKind);
+  const SPECHDR h = GetSpechdr(file);
+  const bool separators = file[107] == 0x0D && file[108] == 0x0A && file[109] == 0x1A;
+  const bool kind = Contains(h.title, kTitleMeasured) || Contains(h.title, kTitleNormalised);
+  const bool by_angle = IsAngleAxis(h);
+  if (!separators || !kind || !(by_angle || IsEnergyAxis(h)))
+    return Refuse(SpecStatus::kWrongKind, text::kWrongKind);
+  if (h.nb < 1 || h.nb > kMaxBlocks) return Refuse(SpecStatus::kBadContent, text::kBadBlocks);
+  if (h.np < kMinPoints || h.np > kMaxPoints)
+    return Refuse(SpecStatus::kBadContent, text::kBadPoints);
+  const std::size_t points_at = SPECHDR::kSize + SCANBLK::kSize * static_cast<std::size_t>(h.nb);
+  if (file.size() < points_at + 8 * static_cast<std::size_t>(h.np))
+    return Refuse(SpecStatus::kBadContent, text::kShortFile);
+
+  // Convert into work arrays first: the caller's arrays change only for a
+  // file that is accepted.
+  const int np = h.np;
+  std::vector<float> th(np), e(np), y(np);
+  const float c = by_angle ? 6199.214f / h.d_spacing : 0.0f;
+  if (by_angle && !(h.d_spacing > 0.0f)) return Refuse(SpecStatus::kBadContent, text::kBadSpacing);
+  for (int i = 0; i < np; ++i) {
+    const std::size_t off = points_at + 8 * static_cast<std::size_t>(i);
+    const float x = rt::GetF32(file, off);
+    y[i] = rt::GetF32(file, off + 4);
+    if (by_angle) {
+      th[i] = x;
+      const float s = std::sin(x * 0.01745329f);
+      if (!(s > 0.0f)) return Refuse(SpecStatus::kBadContent, text::kBadAngle);
+      e[i] = c / s;
+    } else {
+      e[i] = x;
+    }
+    if (!(e[i] > 0.0f) || !std::isfinite(e[i]))
+      return Refuse(SpecStatus::kBadContent, by_angle ? text::kBadAngle : text::kBadEnergy);
+    if (i > 0 && !(e[i] > e[i - 1])) return Refuse(SpecStatus::kBadContent, text::kNotAscending);
+  }
+
+  hdr = h;
+  blocks.redim(1, kMaxBlocks);
+  for (int b = 1; b <= h.nb; ++b)
+    blocks(b) = GetScanblk(file, SPECHDR::kSize + SCANBLK::kSize * static_cast<std::size_t>(b - 1));
+  for (int i = 1; i <= np; ++i) {
+    if (by_angle) angle(i) = th[i - 1];
+    energy(i) = e[i - 1];
+    wavelength(i) = 12398.43f / energy(i);
+    absorption(i) = y[i - 1];
+  }
+  SpecRead r;
+  r.status = SpecStatus::kRead;
+  return r;
+}
+
+void PrepareXanHeader(SPECHDR& hdr) {
+  std::string title;
+  if (IsAngleAxis(hdr))
+    title = std::string(kTitleNormalised) + kAxisAngle;
+  else if (IsEnergyAxis(hdr))
+    title = std::string(kTitleNormalised) + kAxisEnergy;
+  if (!title.empty()) {
+    title.resize(hdr.title.size(), ' ');
+    hdr.title = title;
+  }
+  hdr.crlf = "\r\n";
+  hdr.crlf_eof = "\r\n\x1A";
+}
+
+long XanBytesNeeded(const SPECHDR& hdr) {
+  return static_cast<long>(SPECHDR::kSize) + 14L * hdr.nb + 8L * hdr.np;
+}
+
+std::vector<std::uint8_t> XanImage(const SPECHDR& hdr, const rt::Array<SCANBLK>& blocks,
+                                   const rt::Array<float>& angle, const rt::Array<float>& energy,
+                                   const rt::Array<float>& absorption) {
+  const int nb = hdr.nb > 0 ? hdr.nb : 0;
+  const int np = hdr.np > 0 ? hdr.np : 0;
+  std::vector<std::uint8_t> out(SPECHDR::kSize + SCANBLK::kSize * nb + 8 * static_cast<std::size_t>(np));
+  PutSpechdr(out, hdr);
+  for (int b = 1; b <= nb; ++b)
+    PutScanblk(out, SPECHDR::kSize + SCANBLK::kSize * static_cast<std::size_t>(b - 1), blocks(b));
+  const bool by_angle = IsAngleAxis(hdr);
+  const std::size_t at = SPECHDR::kSize + SCANBLK::kSize * static_cast<std::size_t>(nb);
+  for (int i = 1; i <= np; ++i) {
+    const std::size_t off = at + 8 * static_cast<std::size_t>(i - 1);
+    rt::PutF32(out, off, by_angle ? angle(i) : energy(i));
+    rt::PutF32(out, off + 4, absorption(i));
+  }
+  return out;
+}
+
+}  // namespace spectrum

@@ -1,0 +1,495 @@
+// QEVPHIO: Savitzky-Golay smoothing, resampling, the peak sort, the choice
+// rules and application of the correction tables, the transform window and
+// the automatic k range.
+#include "spectrum/qevphio.h"
+
+#include <cmath>
+
+#include "library/numeric.h"
+#include "runtime/error.h"
+#include "runtime/numtext.h"
+#include "runtime/strings.h"
+#include "spectrum/qevtext.h"
+#include "spectrum/spline.h"
+
+namespace spectrum {
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+
+// A 12-character choice field as text to compare: zero bytes read as blanks,
+// cut or padded to 12.
+std::string Name12(std::string_view name) {
+  std::string s(name.substr(0, 12));
+  for (char& c : s)
+    if (c == '\0') c = ' ';
+  s.resize(12, ' ');
+  return s;
+}
+
+bool Is(std::string_view name, const char* table) { return Name12(name) == table; }
+
+bool HasKPower(std::string_view name) { return name.find("*k") != std::string_view::npos; }
+
+// Atomic number of the scatterer field when it holds an element (the field
+// is then normalised in place), else 0.  The field keeps its width.
+std::int16_t ScattererZ(std::string& scat) {
+  if (IsKWeight(scat)) return 0;
+  std::string sym = scat;
+  const std::int16_t z = lib::ATOMICNO(sym);
+  if (z > 0) SetField(scat, sym);
+  return z;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Savitzky-Golay smoothing
+
+std::size_t SgMatrix::check(int i, int j) const {
+  if (i < -m_ || i > 0 || j < -m_ || j > m_) throw rt::RuntimeError(9, "SgMatrix");
+  return static_cast<std::size_t>((i + m_) * (2 * m_ + 1) + (j + m_));
+}
+
+void SGCOEF(SgMatrix& C, std::int16_t m) {
+  if (C.half_width() != m) C.redim(m);
+  // All in 32-bit integers; h divides exactly.
+  const std::int32_t b = m * (m + 1);
+  const std::int32_t d = (2 * m - 1) * (2 * m + 3);
+  const std::int32_t f = 3 * b - 1;
+  const std::int32_t h = (2 * m + 1) * b * d / 3;
+  for (std::int32_t j = 0; j <= m; ++j) {
+    const float w = static_cast<float>(static_cast<double>(b * (f - 5 * j * j)) / h);
+    C(0, j) = w;
+    C(0, -j) = w;
+  }
+  for (std::int32_t i = -1; i >= -m; --i) {
+    for (std::int32_t j = -m; j <= m; ++j) {
+      const std::int32_t num = i * (5 * i * (3 * j * j - b) + j * d) + b * (f - 5 * j * j);
+      C(i, j) = static_cast<float>(static_cast<double>(num) / h);
+    }
+  }
+}
+
+void SGSMOOTH(const rt::Array<float>& a, rt::Array<float>& b, std::int16_t n, const SgMatrix& C,
+              std::int16_t m, std::int16_t& counter) {
+  constexpr int kMaxHalfWidth = 63;
+  if (m < 1 || m > kMaxHalfWidth || n < 2 * m + 1 || C.half_width() != m)
+    throw rt::RuntimeError(5, "SGSMOOTH");
+  if (counter >= 0) ++counter;
+  // Index checks once for the whole range, then raw storage.
+  (void)a(1), (void)a(n), (void)b(1), (void)b(n);
+  const float* A = a.data();
+  float* B = b.data();
+  const int la = a.lbound(), lb = b.lbound();
+  auto pa = [&](int i) { return A[i - la]; };
+  auto pb = [&](int i) -> float& { return B[i - lb]; };
+  float centre[kMaxHalfWidth + 1];
+  for (int j = 0; j <= m; ++j) centre[j] = C(0, j);
+  // Interior: each symmetric pair folded into one multiply-add.
+  for (int i = m + 1; i <= n - m; ++i) {
+    float s = pa(i) * centre[0];
+    for (int j = 1; j <= m; ++j) s += (pa(i - j) + pa(i + j)) * centre[j];
+    pb(i) = s;
+  }
+  // The first and last m points: the least-squares end rows, mirrored at the end.
+  for (int i = 1; i <= m; ++i) {
+    const int r = i - m - 1;
+    float s = 0.0f;
+    for (int j = -m; j <= m; ++j) s += C(r, j) * pa(j + m + 1);
+    pb(i) = s;
+    s = 0.0f;
+    for (int j = -m; j <= m; ++j) s += C(r, j) * pa(n - m - j);
+    pb(n - i + 1) = s;
+  }
+}
+
+void RESAMPLE(const rt::Array<float>& x, const rt::Array<float>& y, std::int16_t i1,
+              std::int16_t i2, rt::Array<float>& gx, rt::Array<float>& gy, float start, float step,
+              std::int16_t count) {
+  if (i2 - i1 + 1 < 6 || count < 1) return;
+  // The grid in whole units of 1e-5.
+  const long S = rt::CInt(start * 100000.0f);
+  const long T = rt::CInt(step * 100000.0f);
+  const int last_window = i2 - 5;
+  auto limit = [&](int w) -> float {
+    if (w == last_window) return start + (static_cast<float>(count) - 0.5f) * step;
+    return (x(w) + x(w + 5)) / 2.0f;
+  };
+  int w = i1;
+  float produced = 0.0f;  // the grid abscissa produced last
+  for (int n = 1; n <= count; ++n) {
+    const double xg = static_cast<double>(S + static_cast<long>(n - 1) * T) / 100000.0;
+    if (n > 1)
+      while (w < last_window && limit(w) < produced) ++w;
+    // Constant term of the least-squares quadratic in dx = x - xg.
+    double S1 = 0, S2 = 0, S3 = 0, S4 = 0, Y0 = 0, Y1 = 0, Y2 = 0;
+    for (int kk = w; kk <= w + 4; ++kk) {
+      const double dx = static_cast<double>(x(kk)) - xg;
+      const double yy = y(kk);
+      const double dx2 = dx * dx;
+      S1 += dx;
+      S2 += dx2;
+      S3 += dx2 * dx;
+      S4 += dx2 * dx2;
+      Y0 += yy;
+      Y1 += yy * dx;
+      Y2 += yy * dx2;
+    }
+    const double A = S1 * S3 - S2 * S2;
+    const double B = S1 * S4 - S2 * S3;
+    const double D = S2 * S4 - S3 * S3;
+    gy(n) = static_cast<float>((Y2 * A - Y1 * B + Y0 * D) /
+                               ((5.0 * S2 - S1 * S1) * S4 - (5.0 * S3 - S1 * S2) * S3 + S2 * A));
+    gx(n) = static_cast<float>(xg);
+    produced = gx(n);
+  }
+}
+
+void SORTPAIRS(rt::Array<float>& a, rt::Array<float>& b, std::int16_t first, std::int16_t n) {
+  // Exchange sort with a step back after every exchange (stable, descending).
+  int i = first;
+  while (i < n) {
+    if (a(i) < a(i + 1)) {
+      std::swap(a(i), a(i + 1));
+      std::swap(b(i), b(i + 1));
+      if (i > first) {
+        --i;
+        continue;
+      }
+    }
+    ++i;
+  }
+}
+
+std::string FMTNUM(float x, std::int16_t w) {
+  const std::string t = rt::STR(x);
+  if (w > 0) {
+    const std::string s = std::string(static_cast<std::size_t>(w), ' ') + t;
+    return s.substr(s.size() - static_cast<std::size_t>(w));
+  }
+  if (w < 0) return (t + std::string(static_cast<std::size_t>(-w), ' ')).substr(0, static_cast<std::size_t>(-w));
+  return {};
+}
+
+// ---------------------------------------------------------------------------
+// Correction tables
+
+namespace {
+struct TableInfo {
+  const char* name;
+  TableKind kind;
+  const char* id;
+};
+constexpr TableInfo kTables[] = {
+    {table::kAbsHS0, TableKind::kAbsorberPhase, "to s-wave by Herman-Skillman"},
+    {table::kAbsHS1, TableKind::kAbsorberPhase, "s-shell Excitation by Herman-Skillman"},
+    {table::kAbsHS2, TableKind::kAbsorberPhase, "to d-wave by Herman-Skillman"},
+    {table::kAbsCR1, TableKind::kAbsorberPhase, "s-shell Excitation by Clementi-Roetti"},
+    {table::kSctHS, TableKind::kScattererPhase, "Phase Shift by Herman-Skillman"},
+    {table::kSctCR, TableKind::kScattererPhase, "Phase Shift by Clementi-Roetti"},
+    {table::kAmpHS, TableKind::kAmplitude, "Amplitude by Herman-Skillman"},
+    {table::kAmpCR, TableKind::kAmplitude, "Amplitude by Clementi-Roetti"},
+    {table::kSwK25Sph, TableKind::kScattererPhase,
+     "Scattering Phase Shift for s-shell Excitation by Curved Wave Formalism, r= 2.5"},
+    {table::kSwK40Sph, TableKind::kScattererPhase,
+     "Scattering Phase Shift for s-shell Excitation by Curved Wave Formalism, r= 4.0"},
+    {table::kSwL25Sph, TableKind::kScattererPhase,
+     "Scattering Phase Shift for p-shell Excitation by Curved Wave Formalism, r= 2.5"},
+    {table::kSwL40Sph, TableKind::kScattererPhase,
+     "Scattering Phase Shift for p-shell Excitation by Curved Wave Formalism, r= 4.0"},
+    {table::kSwK25Amp, TableKind::kAmplitude,
+     "Amplitude for s-shell Excitation by Curved Wave Formalism, r= 2.5"},
+    {table::kSwK40Amp, TableKind::kAmplitude,
+     "Amplitude for s-shell Excitation by Curved Wave Formalism, r= 4.0"},
+    {table::kSwL25Amp, TableKind::kAmplitude,
+     "Amplitude for p-shell Excitation by Curved Wave Formalism, r= 2.5"},
+    {table::kSwL40Amp, TableKind::kAmplitude,
+     "Amplitude for p-shell Excitation by Curved Wave Formalism, r= 4.0"},
+};
+
+const TableInfo* Find(std::string_view name) {
+  const std::string n = Name12(name);
+  for (const TableInfo& t : kTables)
+    if (n == t.name) return &t;
+  return nullptr;
+}
+}  // namespace
+
+TableKind TableKindOf(std::string_view name) {
+  const TableInfo* t = Find(name);
+  return t ? t->kind : TableKind::kNone;
+}
+
+std::string TableIdText(std::string_view name) {
+  const TableInfo* t = Find(name);
+  return t ? t->id : "";
+}
+
+bool IsKWeight(std::string_view scatterer) {
+  const unsigned char c = scatterer.empty() ? 0 : static_cast<unsigned char>(scatterer[0]);
+  return c <= static_cast<unsigned char>('9');
+}
+
+std::string ABSPHDEF(std::string_view name, std::int16_t z, std::int16_t isKL1, std::string& scat,
+                     std::int16_t flag) {
+  if (flag != 0) {
+    if (IsBlankField(name)) return "";
+    if (isKL1 != 0) {
+      if (z >= 12 && z <= 52) return Is(name, table::kAbsCR1) ? table::kAbsCR1 : table::kAbsHS1;
+      if ((z >= 6 && z <= 11) || (z >= 53 && z <= 82)) return table::kAbsHS1;
+      return "";
+    }
+    if (z >= 14 && z <= 82) return Is(name, table::kAbsHS0) ? table::kAbsHS0 : table::kAbsHS2;
+    return "";
+  }
+  if (ScattererZ(scat) == 0) return "";
+  if (isKL1 != 0) return z >= 6 && z <= 82 ? table::kAbsHS1 : "";
+  return z >= 14 && z <= 82 ? table::kAbsHS2 : "";
+}
+
+std::string SCTPHDEF(std::string_view name, std::string& scat, std::int16_t isKL1,
+                     std::int16_t flag) {
+  const std::int16_t z = ScattererZ(scat);
+  const char* sw25 = isKL1 != 0 ? table::kSwK25Sph : table::kSwL25Sph;
+  const char* sw40 = isKL1 != 0 ? table::kSwK40Sph : table::kSwL40Sph;
+  if (flag != 0) {
+    if (IsBlankField(name) || IsKWeight(scat)) return "";
+    if (z >= 14 && z <= 35) return std::string(name);
+    if (z >= 6 && z <= 13) return Is(name, table::kSctHS) ? table::kSctCR : std::string(name);
+    if (z >= 36 && z <= 82) return Is(name, table::kSctCR) ? table::kSctHS : std::string(name);
+    if (z == 5 || (z >= 83 && z <= 98))
+      return Is(name, table::kSwK40Sph) || Is(name, table::kSwL40Sph) ? sw40 : sw25;
+    return "";
+  }
+  return z >= 5 && z <= 98 ? sw25 : "";
+}
+
+std::string AMPDEF(std::string_view name, std::string& scat, std::int16_t isKL1,
+                   std::int16_t flag) {
+  const std::int16_t z = ScattererZ(scat);
+  const char* sw25 = isKL1 != 0 ? table::kSwK25Amp : table::kSwL25Amp;
+  const char* sw40 = isKL1 != 0 ? table::kSwK40Amp : table::kSwL40Amp;
+  const bool kpow_or_blank = HasKPower(name) || IsBlankField(name);
+  const bool kweight = IsKWeight(scat) && rt::Val(scat) < 5.0;
+  if (flag != 0) {
+    if (kpow_or_blank) return std::string(name);
+    if (kweight) return "*k" + scat;
+    if (z >= 14 && z <= 35) return std::string(name);
+    if (z >= 6 && z <= 13) return Is(name, table::kAmpHS) ? table::kAmpCR : std::string(name);
+    if (z >= 36 && z <= 82) return Is(name, table::kAmpCR) ? table::kAmpHS : std::string(name);
+    if (z == 5 || (z >= 83 && z <= 98))
+      return Is(name, table::kSwK40Amp) || Is(name, table::kSwL40Amp) ? sw40 : sw25;
+    return "";
+  }
+  if (z >= 5 && z <= 98) return sw25;
+  if (kpow_or_blank) return std::string(name);
+  if (kweight) return "*k" + scat;
+  return "";
+}
+
+std::string TABDESC(std::string_view name) {
+  if (Is(name, table::kAbsHS0)) return text::kDescHS0;
+  if (Is(name, table::kAbsHS1)) return text::kDescHS1;
+  if (Is(name, table::kAbsHS2)) return text::kDescHS2;
+  if (Is(name, table::kAbsCR1)) return text::kDescCR1;
+  if (Is(name, table::kSwK25Amp) || Is(name, table::kSwK25Sph)) return text::kDescSWK25;
+  if (Is(name, table::kSwK40Amp) || Is(name, table::kSwK40Sph)) return text::kDescSWK40;
+  if (Is(name, table::kSwL25Amp) || Is(name, table::kSwL25Sph)) return text::kDescSWL25;
+  if (Is(name, table::kSwL40Amp) || Is(name, table::kSwL40Sph)) return text::kDescSWL40;
+  if (Is(name, table::kSctHS) || Is(name, table::kAmpHS)) return text::kDescPlaneHS;
+  if (Is(name, table::kSctCR) || Is(name, table::kAmpCR)) return text::kDescPlaneCR;
+  if (const std::size_t p = name.find("*k"); p != std::string_view::npos)
+    return std::string(text::kDescKPowA) + std::string(name.substr(p + 2, 1)) + text::kDescKPowB;
+  if (IsBlankField(name)) return text::kDescNone;
+  return std::string(name);
+}
+
+// ---------------------------------------------------------------------------
+// PHAMPCORR
+
+namespace {
+
+std::string DiskName(std::string_view field) {
+  std::string s = Name12(field);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// Makes sure the slot holds the table of field for the element symbol;
+// reads it when the file or the element has changed.
+PhAmpResult Ensure(std::string& field, std::string& symbol, TableKind kind, int capacity,
+                   PhAmpTables::Slot& slot, PhAmpTables& tables, const TableLoader& load) {
+  if (!IsBlankField(field) && TableKindOf(field) != kind) SetField(field, "");
+  const std::string key = field + symbol;
+  if (key == slot.key) return {};
+  slot.key.clear();
+  slot.n = 0;
+  slot.k.redim(kTableReadPoints);
+  slot.v.redim(kTableReadPoints);
+  if (!IsBlankField(field)) {
+    std::string sym = symbol;
+    const std::int16_t n = load(DiskName(field), TableIdText(field), sym, slot.k, slot.v);
+    ++tables.reads;
+    SetField(symbol, sym);
+    bool ok = n >= 2 && n <= capacity;
+    for (int i = 2; ok && i <= n; ++i) ok = slot.k(i) > slot.k(i - 1);
+    if (!ok) return {PhAmpStatus::kBadTable, DiskName(field)};
+    if (kind == TableKind::kAmplitude)
+      for (int i = 1; i <= n; ++i)
+        if (!(slot.v(i) > 0.0f) || !std::isfinite(slot.v(i)))
+          return {PhAmpStatus::kAmpNotPositive, DiskName(field)};
+    slot.n = n;
+  }
+  slot.key = field + symbol;
+  return {};
+}
+
+}  // namespace
+
+PhAmpResult PHAMPCORR(FTHDR& fthdr, PhAmpTables& tables, const TableLoader& load,
+                      const rt::Array<float>& k, rt::Array<float>& phase, rt::Array<float>& y,
+                      std::int16_t ip, std::int16_t iq) {
+  if (iq < ip) return {};
+  rt::Array<float> w(ip, iq);
+  const bool kl1 = fthdr.edge == "K " || fthdr.edge == "L1";
+
+  // Absorber phase, minus pi for the s-shell edges (also without a table).
+  PhAmpResult r = Ensure(fthdr.abs_phase, fthdr.absorber, TableKind::kAbsorberPhase,
+                         kAbsTablePoints, tables.absorber, tables, load);
+  if (r.status != PhAmpStatus::kOk) return r;
+  if (!IsBlankField(fthdr.abs_phase))
+    SPLINE(tables.absorber.k, tables.absorber.v, tables.absorber.n, k, w, ip, iq,
+           kSplineCurvature, 0.0f, 0.0f);
+  for (int i = ip; i <= iq; ++i) phase(i) = kl1 ? w(i) - kPi : w(i);
+
+  // Scatterer phase.
+  r = Ensure(fthdr.sct_phase, fthdr.scatterer, TableKind::kScattererPhase, kSctTablePoints,
+             tables.scatterer, tables, load);
+  if (r.status != PhAmpStatus::kOk) return r;
+  if (!IsBlankField(fthdr.sct_phase)) {
+    SPLINE(tables.scatterer.k, tables.scatterer.v, tables.scatterer.n, k, w, ip, iq,
+           kSplineCurvature, 0.0f, 0.0f);
+    for (int i = ip; i <= iq; ++i) phase(i) = phase(i) + w(i);
+  }
+
+  // Amplitude: a power of k, or k / F(k) of a table.
+  if (IsBlankField(fthdr.amplitude)) return {};
+  if (const std::size_t p = fthdr.amplitude.find("*k"); p != std::string::npos) {
+    const char d = p + 2 < fthdr.amplitude.size() ? fthdr.amplitude[p + 2] : ' ';
+    if (d >= '1' && d <= '4') {
+      const int n = d - '0';
+      for (int i = ip; i <= iq; ++i) {
+        float kn = k(i);
+        for (int j = 2; j <= n; ++j) kn *= k(i);
+        y(i) = y(i) * kn;
+      }
+    }
+    return {};
+  }
+  r = Ensure(fthdr.amplitude, fthdr.scatterer, TableKind::kAmplitude, kSctTablePoints,
+             tables.amplitude, tables, load);
+  if (r.status != PhAmpStatus::kOk || IsBlankField(fthdr.amplitude)) return r;
+  SPLINE(tables.amplitude.k, tables.amplitude.v, tables.amplitude.n, k, w, ip, iq,
+         kSplineCurvature, 0.0f, 0.0f);
+  for (int i = ip; i <= iq; ++i)
+    if (!(w(i) > 0.0f) || !std::isfinite(w(i)))
+      return {PhAmpStatus::kAmpNotPositive, DiskName(fthdr.amplitude)};
+  for (int i = ip; i <= iq; ++i) y(i) = y(i) * k(i) / w(i);
+  return {};
+}
+
+// ---------------------------------------------------------------------------
+// Transform range and window
+
+float Round5(float v) {
+  return static_cast<float>(static_cast<double>(rt::CInt(v * 100000.0f)) / 100000.0);
+}
+
+bool FTWINDOW(const rt::Array<float>& k, rt::Array<float>& y, float kmin, float kmax, float pct,
+              std::int16_t& i1, std::int16_t& i2) {
+  const std::int16_t a = lib::SEARCHP(k, kmin, i1, i2, +1);
+  const std::int16_t b = lib::SEARCHP(k, kmax, i1, i2, -1);
+  if (b - a + 1 < 2) return false;
+  i1 = a;
+  i2 = b;
+  // Trapezoid weights, half cells to the range ends.
+  const float w_first = (k(i1) + k(i1 + 1)) / 2.0f - kmin;
+  const float w_last = kmax - (k(i2 - 1) + k(i2)) / 2.0f;
+  for (int i = i1 + 1; i < i2; ++i) y(i) = y(i) * ((k(i + 1) - k(i - 1)) / 2.0f);
+  y(i1) = y(i1) * w_first;
+  y(i2) = y(i2) * w_last;
+  // Hamming taper over pct / 2 % of the range at each end.
+  if (pct > 0.0f) {
+    const float w = (kmax - kmin) * pct / 200.0f;
+    if (!(w > 0.0f)) return true;
+    const float q = kPi / w;
+    const std::int16_t jlo = lib::SEARCHP(k, kmin + w, i1, i2, +1);
+    for (int i = i1; i <= jlo - 1; ++i)
+      y(i) = y(i) * (0.54f - 0.46f * std::cos((k(i) - kmin) * q));
+    const std::int16_t jhi = lib::SEARCHP(k, kmax - w, i1, i2, -1);
+    for (int i = jhi + 1; i <= i2; ++i)
+      y(i) = y(i) * (0.54f - 0.46f * std::cos((k(i) - kmax) * q));
+  }
+  return true;
+}
+
+AutoRange AUTOKRNG(const rt::Array<float>& k, const rt::Array<float>& y, std::int16_t ip,
+                   std::int16_t iq, float step) {
+  AutoRange out;
+  const long g0 = static_cast<long>(-rt::Int(-static_cast<double>(k(ip) / step)));
+  const long n = static_cast<long>(rt::Int(static_cast<double>(k(iq) / step))) - g0 + 1;
+  if (iq - ip + 1 < 6 || n < 7 || n > 32767) {
+    out.kmin = Round5(k(ip));
+    out.kmax = Round5(k(iq));
+    return out;
+  }
+  const auto np = static_cast<std::int16_t>(n);
+  const float start = step * static_cast<float>(g0);
+  rt::Array<float> kg(np), a(np), b(np);
+  RESAMPLE(k, y, ip, iq, kg, a, start, step, np);
+  SgMatrix C;
+  SGCOEF(C, 3);
+  std::int16_t silent = -1;
+  for (int pass = 0; pass < 5; ++pass) {
+    SGSMOOTH(a, b, np, C, 3, silent);
+    SGSMOOTH(b, a, np, C, 3, silent);
+  }
+  // First zero crossing above 2.1 1/A: the grid point after it.
+  out.kmin = kg(1);
+  for (int i = lib::SEARCHP(kg, 2.1f, 1, np, -1) + 1; i <= np; ++i) {
+    if (a(i - 1) * a(i) <= 0.0f) {
+      out.kmin = kg(i);
+      out.kmin_found = true;
+      break;
+    }
+  }
+  // Last zero crossing: the grid point before it.
+  out.kmax = kg(np);
+  for (int i = np - 1; i >= 1; --i) {
+    if (a(i) * a(i + 1) <= 0.0f) {
+      out.kmax = kg(i);
+      out.kmax_found = true;
+      break;
+    }
+  }
+  if (!(out.kmax > out.kmin)) {  // one crossing only: the whole range
+    out.kmin = kg(1);
+    out.kmax = kg(np);
+    out.kmin_found = out.kmax_found = false;
+  }
+  out.kmin = Round5(out.kmin);
+  out.kmax = Round5(out.kmax);
+  return out;
+}
+
+void FtRangeEntry(const rt::Array<float>& k, std::int16_t ip, std::int16_t iq, float step,
+                  float& kmin, float& kmax) {
+  if (kmin < k(ip) - step || kmin > k(iq)) kmin = 0.0f;
+  if (kmax > k(iq) + step || kmax < k(ip)) kmax = 0.0f;
+  if (kmin == 0.0f) kmin = Round5(k(ip));
+  if (kmax <= kmin) kmax = Round5(k(iq));
+}
+
+}  // namespace spectrum
