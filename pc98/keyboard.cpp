@@ -1,0 +1,27 @@
+#include "pc98/keyboard.h"
+
+#include <algorithm>
+
+namespace pc98 {
+
+bool Keyboard::Push(KeyEvent e) {
+  if (q_.size() >= kCapacity) return false;
+  q_.push_back(e);
+  return true;
+}
+
+std::optional<KeyEvent> Keyboard::Pop() {
+  if (q_.empty()) return std::nullopt;
+  KeyEvent e = q_.front();
+  q_.pop_front();
+  return e;
+}
+
+bool Keyboard::TakeStop() {
+  auto it = std::find_if(q_.begin(), q_.end(), [](const KeyEvent& e) { return e.is_stop(); });
+  if (it == q_.end()) return false;
+  q_.erase(it);
+  return true;
+}
+
+}  // namespace pc98

@@ -1,0 +1,109 @@
+#include "pc98/machine.h"
+
+#include <array>
+#include <stdexcept>
+
+namespace pc98 {
+
+namespace {
+
+constexpr std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+  return r | g << 8 | b << 16 | 0xFFu << 24;
+}
+
+// Colours 0-7 at full strength (bit 0 blue, bit 1 green, bit 2 red); 8-15,
+// which the suite does not use, a dark grey and the half-strength hues.
+constexpr std::array<std::uint32_t, 16> kPalette = {
+    Rgb(0, 0, 0),       Rgb(0, 0, 255),     Rgb(0, 255, 0),     Rgb(0, 255, 255),
+    Rgb(255, 0, 0),     Rgb(255, 0, 255),   Rgb(255, 255, 0),   Rgb(255, 255, 255),
+    Rgb(85, 85, 85),    Rgb(0, 0, 128),     Rgb(0, 128, 0),     Rgb(0, 128, 128),
+    Rgb(128, 0, 0),     Rgb(128, 0, 128),   Rgb(128, 128, 0),   Rgb(128, 128, 128),
+};
+
+// spread[b]: bit 7 - i of b moved to bit 4i, so that four planes OR-ed
+// together give the eight colours of a byte column as nibbles.
+constexpr std::array<std::uint32_t, 256> MakeSpread() {
+  std::array<std::uint32_t, 256> t{};
+  for (unsigned b = 0; b < 256; ++b)
+    for (unsigned i = 0; i < 8; ++i)
+      if (b & (0x80u >> i)) t[b] |= 1u << (4 * i);
+  return t;
+}
+constexpr std::array<std::uint32_t, 256> kSpread = MakeSpread();
+
+}  // namespace
+
+Machine::Machine(const MachineConfig& config) : font_(Font::Load(config.font_dir)), chars_(font_) {
+  text_.SetBell([this] { Beep(); });
+}
+
+void Machine::Beep() {
+  ++beeps_;
+  if (frontend_) frontend_->Beep(*this);
+}
+
+void Machine::Pump() {
+  if (frontend_) frontend_->Pump(*this, Frontend::PumpMode::kPoll);
+}
+
+KeyEvent Machine::WaitKey() {
+  for (;;) {
+    if (auto k = keyboard_.Pop()) return *k;
+    if (!frontend_) throw std::logic_error("pc98: waiting for a key without a frontend");
+    frontend_->Pump(*this, Frontend::PumpMode::kWait);
+  }
+}
+
+std::optional<KeyEvent> Machine::PollKey() {
+  Pump();
+  return keyboard_.Pop();
+}
+
+std::uint32_t Machine::PaletteColour(int c) { return kPalette[static_cast<std::size_t>(c & 15)]; }
+
+void Machine::Compose(std::span<std::uint32_t, kFramePixels> out, bool blink_on) const {
+  // Graphics.
+  if (graphics_.shown()) {
+    const auto p0 = graphics_.Plane(0), p1 = graphics_.Plane(1), p2 = graphics_.Plane(2), p3 = graphics_.Plane(3);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(Graphics::kPlaneBytes); ++i) {
+      std::uint32_t* px = out.data() + i * 8;
+      const std::uint32_t n = kSpread[p0[i]] | kSpread[p1[i]] << 1 | kSpread[p2[i]] << 2 | kSpread[p3[i]] << 3;
+      if (n == 0) {
+        for (int k = 0; k < 8; ++k) px[k] = kPalette[0];
+      } else {
+        for (int k = 0; k < 8; ++k) px[k] = kPalette[(n >> (4 * k)) & 15];
+      }
+    }
+  } else {
+    std::fill(out.begin(), out.end(), kPalette[0]);
+  }
+
+  // Text over it.
+  const TextScreen::Pos cur = text_.cursor();
+  const bool show_cursor = blink_on && text_.cursor_visible();
+  for (int row = 1; row <= TextScreen::kRows; ++row) {
+    const auto cells = text_.DisplayRow(row);
+    for (int col = 1; col <= TextScreen::kCols; ++col) {
+      const Cell& c = cells[static_cast<std::size_t>(col - 1)];
+      const bool blink = c.attr & 16, reverse = c.attr & 8;
+      const bool cursor_here = show_cursor && cur.row == row && cur.col == col;
+      if (blink && !blink_on && !cursor_here) continue;
+      const Glyph& g = c.kind == Cell::Kind::kAnk ? chars_.Ank(c.ank) : chars_.Kanji(c.jis);
+      const int shift = c.kind == Cell::Kind::kRight ? 0 : 8;
+      const std::uint32_t colour = kPalette[c.attr & 7];
+      std::uint32_t* base = out.data() + static_cast<std::size_t>((row - 1) * 16) * kFrameWidth +
+                            static_cast<std::size_t>((col - 1) * 8);
+      for (int y = 0; y < 16; ++y) {
+        unsigned bits = (blink && !blink_on) ? 0u : (g.rows[static_cast<std::size_t>(y)] >> shift) & 0xFFu;
+        if (reverse) bits = ~bits & 0xFFu;
+        if (cursor_here && y >= 14) bits = 0xFF;
+        if (!bits) continue;
+        std::uint32_t* px = base + static_cast<std::size_t>(y) * kFrameWidth;
+        for (int k = 0; k < 8; ++k)
+          if (bits & (0x80u >> k)) px[k] = colour;
+      }
+    }
+  }
+}
+
+}  // namespace pc98
