@@ -1,0 +1,17 @@
+// The character devices: the screen (SCRN:) and the printer (PRN, PRNPORT).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "dos/dos.h"
+
+namespace dos::detail {
+
+std::unique_ptr<Stream> MakeScreenStream(ScreenSink* sink);
+// destination: "|command" (fed the byte stream on its standard input; started
+// at the first byte written) or a host file (appended to).  68 when the file
+// cannot be opened.
+Result<std::unique_ptr<Stream>> MakePrinterStream(const std::string& destination);
+
+}  // namespace dos::detail

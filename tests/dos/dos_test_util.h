@@ -1,0 +1,177 @@
+// Helpers for the DOS layer tests: scratch directories, small files, and a
+// child process with a private mount namespace (for a tiny or read-only
+// file system made for real).
+#pragma once
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "dos/dos.h"
+#include "dos/hostdrive.h"
+
+namespace dostest {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "dos-test-XXXXXX").string();
+    char* p = ::mkdtemp(tmpl.data());
+    if (p == nullptr) std::abort();
+    path_ = fs::path(p);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    // Make everything writable again so that it can be removed.
+    for (auto it = fs::recursive_directory_iterator(path_, fs::directory_options::skip_permission_denied, ec);
+         it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      if (it->is_directory(ec) && !it->is_symlink(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+  fs::path operator/(const std::string& s) const { return path_ / s; }
+
+ private:
+  fs::path path_;
+};
+
+inline void WriteFile(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+inline std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A Dos with drive letter mapped to dir (and nothing else), current drive letter.
+inline std::unique_ptr<dos::Dos> DosOn(char letter, const fs::path& dir, dos::HostDrive::Options o = {}) {
+  auto d = std::make_unique<dos::Dos>();
+  d->Mount(letter, std::make_unique<dos::HostDrive>(dir, std::move(o)));
+  (void)d->SetCurrentDrive(letter);
+  return d;
+}
+
+inline std::string ReadAll(dos::File& f) {
+  std::string out;
+  std::uint8_t buf[4096];
+  for (;;) {
+    auto n = f.Read(buf);
+    if (!n || *n == 0) break;
+    out.append(reinterpret_cast<char*>(buf), *n);
+  }
+  return out;
+}
+
+inline bool IsRoot() { return ::geteuid() == 0; }
+
+// Runs body where file permissions apply: directly, or, when running as root,
+// in a child process that has dropped to the unprivileged user 65534 (the
+// files body needs must then be readable by others).  body returns "" on
+// success or a description of what went wrong.
+inline std::string WithPermissionsEnforced(const std::function<std::string()>& body) {
+  if (!IsRoot()) return body();
+  int pipefd[2];
+  if (::pipe(pipefd) != 0) return "pipe failed";
+  const pid_t pid = ::fork();
+  if (pid < 0) return "fork failed";
+  if (pid == 0) {
+    ::close(pipefd[0]);
+    std::string msg;
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+        ::setresuid(65534, 65534, 65534) != 0)
+      msg = "cannot drop privileges";
+    else
+      msg = body();
+    (void)!::write(pipefd[1], msg.data(), msg.size());
+    ::_exit(0);
+  }
+  ::close(pipefd[1]);
+  std::string msg;
+  char buf[512];
+  for (ssize_t n; (n = ::read(pipefd[0], buf, sizeof buf)) > 0;) msg.append(buf, static_cast<std::size_t>(n));
+  ::close(pipefd[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status)) return "child ended abnormally";
+  return msg;
+}
+
+// Inside InPrivateMount's body: makes the tmpfs read-only (a write-protected disk).
+inline bool RemountReadOnly(const fs::path& mount_point) {
+  return ::mount("none", mount_point.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+// Runs body in a child process that has its own mount namespace with a fresh
+// tmpfs of size_bytes mounted at mount_point.  body returns "" on success or
+// a description of what went wrong.  The result is nullopt when this machine
+// does not allow such a namespace.
+inline std::optional<std::string> InPrivateMount(const fs::path& mount_point, std::size_t size_bytes,
+                                                 const std::function<std::string(const fs::path&)>& body) {
+  int pipefd[2];
+  if (::pipe(pipefd) != 0) return std::nullopt;
+  const pid_t pid = ::fork();
+  if (pid < 0) return std::nullopt;
+  if (pid == 0) {
+    ::close(pipefd[0]);
+    auto say = [&](const std::string& s, int code) {
+      (void)!::write(pipefd[1], s.data(), s.size());
+      ::_exit(code);
+    };
+    const bool root = IsRoot();
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (::unshare(CLONE_NEWNS | (root ? 0 : CLONE_NEWUSER)) != 0) say("", 77);
+    if (!root) {
+      // Map ourselves to root inside the new user namespace.
+      auto put = [](const char* file, const std::string& text) {
+        const int fd = ::open(file, O_WRONLY);
+        const bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        if (fd >= 0) ::close(fd);
+        return ok;
+      };
+      put("/proc/self/setgroups", "deny");
+      if (!put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") ||
+          !put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n"))
+        say("", 77);
+    }
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) say("", 77);
+    const std::string opts = "size=" + std::to_string(size_bytes);
+    if (::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, opts.c_str()) != 0) say("", 77);
+    const std::string msg = body(mount_point);
+    say(msg, msg.empty() ? 0 : 1);
+  }
+  ::close(pipefd[1]);
+  std::string msg;
+  char buf[512];
+  for (ssize_t n; (n = ::read(pipefd[0], buf, sizeof buf)) > 0;) msg.append(buf, static_cast<std::size_t>(n));
+  ::close(pipefd[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) return std::nullopt;
+  if (!WIFEXITED(status)) return std::string("child ended abnormally");
+  return msg;
+}
+
+}  // namespace dostest
