@@ -74,10 +74,10 @@ Graphics::ViewPoint Graphics::WorldToScreen(float x, float y) const {
 }
 
 bool Graphics::ToDot(float x, float y, long& dx, long& dy) const {
-  const ViewPoint s = WorldToScreen(x, y);
-  if (!std::isfinite(s.x) || !std::isfinite(s.y)) return false;
-  dx = std::lrint(std::clamp(s.x, -kFar, kFar));
-  dy = std::lrint(std::clamp(s.y, -kFar, kFar));
+  const ViewPoint v = WorldToView(x, y);
+  if (!std::isfinite(v.x) || !std::isfinite(v.y)) return false;
+  dx = std::lrint(std::clamp(v.x, -kFar, kFar)) + view_.x1;
+  dy = std::lrint(std::clamp(v.y, -kFar, kFar)) + view_.y1;
   return true;
 }
 

@@ -14,7 +14,7 @@ namespace demo {
 inline constexpr int kFrameX1 = 240, kFrameY1 = 120, kFrameX2 = 639, kFrameY2 = 399;
 inline constexpr int kCrossX = 400, kCrossY = 200;
 inline constexpr int kLabelX = 300, kLabelY = 130;  // kanji label
-inline constexpr int kSmallX = 250, kSmallY = 380;  // small-set label "1.5"
+inline constexpr int kSmallX = 250, kSmallY = 350;  // small-set label "1.5"
 
 void Run(pc98::Machine& m);
 
