@@ -146,7 +146,20 @@ class Loader {
       }
       const std::string key = Upper(Trim(t.substr(0, eq)));
       std::string value = Trim(t.substr(eq + 1));
-      if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+      if (!value.empty() && value.front() == '"') {
+        const auto close = value.find('"', 1);
+        value = close == std::string::npos ? value.substr(1) : value.substr(1, close - 1);
+      } else if (!value.empty() && value.front() == '#') {
+        value.clear();
+      } else {
+        // A "#" after a blank starts a comment.
+        for (std::size_t i = 1; i < value.size(); ++i) {
+          if (value[i] == '#' && (value[i - 1] == ' ' || value[i - 1] == '\t')) {
+            value = Trim(value.substr(0, i));
+            break;
+          }
+        }
+      }
       if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
         c_.warnings.push_back(where + ": unknown setting " + key);
         continue;

@@ -60,15 +60,15 @@ TEST_F(ConfigTest, TheFileSetsDrivesEnvironmentAndPrinter) {
       "# drives\n"
       "DRIVE_A = ~/sysdisk\n"
       "drive_c = data\r\n"
-      "DRIVE_B =\n"
+      "DRIVE_B =            # no drive B:\n"
       "DIR_C = \\SPECTRA\n"
       "CURRENT_DRIVE = c:\n"
-      "PRINTER = |lpr -P office\n"
+      "PRINTER = |lpr -P office   # the office printer\n"
       "PARMETER = /opt/tables\n"
       "DATADIR = C:\\SPECTRA\n"
       "PRNCTRL = ESC/P\n"
       "PRNLEN = 136\n"
-      "TMP = \"A:\\TEMP\"\n");
+      "TMP = \"A:\\TEMP\"  # quoted\n");
   const Config c = LoadConfig(host_);
   EXPECT_EQ(c.drives[0], tmp_ / "home" / "sysdisk");
   EXPECT_FALSE(c.create_drive_a);  // a configured drive is never created

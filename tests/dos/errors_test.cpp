@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+
+#include <set>
 #include <sys/stat.h>
 
 #include "dos/memdrive.h"
@@ -168,6 +170,47 @@ TEST(MemDriveErrors, SwitchesGiveTheConditionsOfARealDisk) {
   EXPECT_EQ(d.Open("M:OLD.CHI", OpenMode::kInput).error(), Error::kDiskNotReady);
   EXPECT_EQ(d.Exists("M:OLD.CHI").error(), Error::kDiskNotReady);
   EXPECT_EQ(d.FreeBytes('M').error(), Error::kDiskNotReady);
+}
+
+}  // namespace
+
+namespace {
+
+// Arbitrary bytes as names never crash a service and only ever give an
+// error a caller can act on.
+TEST(BadInput, RandomNamesGiveErrorsNeverACrash) {
+  TempDir tmp;
+  WriteFile(tmp / "X.CHI", "x");
+  fs::create_directory(tmp / "SUB");
+  auto d = dostest::DosOn('B', tmp.path());
+  auto m = std::make_unique<dos::MemDrive>();
+  (void)m->AddFile("\\M\\Y.CHI", "y");
+  d->Mount('M', std::move(m));
+  const std::string alphabet = std::string("ABxy.*?\\:/ ~$\x81\x95\x5c\xe0\xfc\xfd\x80\xa0\xb1", 23) + std::string(1, '\0');
+  const std::set<Error> allowed = {Error::kFileNotFound, Error::kBadFileName, Error::kDeviceUnavailable,
+                                   Error::kPathFileAccess, Error::kPathNotFound, Error::kBadFileMode};
+  std::uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (int i = 0; i < 20000; ++i) {
+    std::string name;
+    const int len = static_cast<int>(next() >> 27);  // 0..31
+    for (int k = 0; k < len; ++k) name += alphabet[(next() >> 16) % alphabet.size()];
+    if (next() & 1) name = std::string(1, "BMQ"[(next() >> 8) % 3]) + ":" + name;
+    auto e = d->Exists(name);
+    if (!e) {
+      EXPECT_TRUE(allowed.count(e.error())) << dos::Code(e.error());
+    }
+    auto f = d->Open(name, OpenMode::kInput);
+    if (!f) {
+      EXPECT_TRUE(allowed.count(f.error())) << dos::Code(f.error());
+    }
+    auto l = d->List(name);
+    if (!l) {
+      EXPECT_TRUE(allowed.count(l.error())) << dos::Code(l.error());
+    }
+    EXPECT_EQ(d->OpenCount(), 0);
+  }
+  EXPECT_EQ(dostest::ReadFile(tmp / "X.CHI"), "x");
 }
 
 }  // namespace
