@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "dos/detail/hosterror.h"
+#include "dos/detail/fdio.h"
 
 extern char** environ;
 
@@ -45,24 +45,8 @@ class PrinterFile : public OutputDevice {
   ~PrinterFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
-  Error Write(std::span<const std::uint8_t> data) override {
-    std::size_t done = 0;
-    while (done < data.size()) {
-      const ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return FromErrno(errno);
-      }
-      done += static_cast<std::size_t>(n);
-    }
-    return Error::kNone;
-  }
-  Error Close() override {
-    const int fd = fd_;
-    fd_ = -1;
-    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) return FromErrno(errno);
-    return Error::kNone;
-  }
+  Error Write(std::span<const std::uint8_t> data) override { return WriteAll(fd_, data); }
+  Error Close() override { return CloseOnce(fd_); }
 
  private:
   int fd_;

@@ -13,6 +13,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "dos/detail/fdio.h"
 #include "dos/detail/hosterror.h"
 #include "dos/detail/names.h"
 #include "dos/detail/sjis.h"
@@ -75,16 +76,7 @@ class HostStream : public Stream {
 
   Error Write(std::span<const std::uint8_t> data) override {
     if (!can_write_) return write_refusal_;
-    std::size_t done = 0;
-    while (done < data.size()) {
-      const ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return FromErrno(errno);
-      }
-      done += static_cast<std::size_t>(n);
-    }
-    return Error::kNone;
+    return detail::WriteAll(fd_, data);
   }
 
   Error Seek(std::uint64_t pos) override {
@@ -105,12 +97,7 @@ class HostStream : public Stream {
     return static_cast<std::uint64_t>(st.st_size);
   }
 
-  Error Close() override {
-    const int fd = fd_;
-    fd_ = -1;
-    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) return FromErrno(errno);
-    return Error::kNone;
-  }
+  Error Close() override { return detail::CloseOnce(fd_); }
 
  private:
   int fd_;

@@ -86,36 +86,50 @@ inline std::string ReadAll(dos::File& f) {
 
 inline bool IsRoot() { return ::geteuid() == 0; }
 
+// Runs body in a forked child: its exit code (or -1 when it did not exit)
+// and the message it hands back.
+struct ChildResult {
+  int exit_code = -1;
+  std::string message;
+};
+inline ChildResult InChild(const std::function<int(std::string*)>& body) {
+  int pipefd[2];
+  if (::pipe(pipefd) != 0) return {-1, "pipe failed"};
+  const pid_t pid = ::fork();
+  if (pid < 0) return {-1, "fork failed"};
+  if (pid == 0) {
+    ::close(pipefd[0]);
+    std::string msg;
+    const int code = body(&msg);
+    (void)!::write(pipefd[1], msg.data(), msg.size());
+    ::_exit(code);
+  }
+  ::close(pipefd[1]);
+  ChildResult r;
+  char buf[512];
+  for (ssize_t n; (n = ::read(pipefd[0], buf, sizeof buf)) > 0;) r.message.append(buf, static_cast<std::size_t>(n));
+  ::close(pipefd[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
+  else r.message = "child ended abnormally";
+  return r;
+}
+
 // Runs body where file permissions apply: directly, or, when running as root,
 // in a child process that has dropped to the unprivileged user 65534 (the
 // files body needs must then be readable by others).  body returns "" on
 // success or a description of what went wrong.
 inline std::string WithPermissionsEnforced(const std::function<std::string()>& body) {
   if (!IsRoot()) return body();
-  int pipefd[2];
-  if (::pipe(pipefd) != 0) return "pipe failed";
-  const pid_t pid = ::fork();
-  if (pid < 0) return "fork failed";
-  if (pid == 0) {
-    ::close(pipefd[0]);
-    std::string msg;
-    if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-        ::setresuid(65534, 65534, 65534) != 0)
-      msg = "cannot drop privileges";
-    else
-      msg = body();
-    (void)!::write(pipefd[1], msg.data(), msg.size());
-    ::_exit(0);
-  }
-  ::close(pipefd[1]);
-  std::string msg;
-  char buf[512];
-  for (ssize_t n; (n = ::read(pipefd[0], buf, sizeof buf)) > 0;) msg.append(buf, static_cast<std::size_t>(n));
-  ::close(pipefd[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status)) return "child ended abnormally";
-  return msg;
+  return InChild([&](std::string* msg) {
+           if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+               ::setresuid(65534, 65534, 65534) != 0)
+             *msg = "cannot drop privileges";
+           else
+             *msg = body();
+           return 0;
+         }).message;
 }
 
 // Inside InPrivateMount's body: makes the tmpfs read-only (a write-protected disk).
@@ -129,20 +143,12 @@ inline bool RemountReadOnly(const fs::path& mount_point) {
 // does not allow such a namespace.
 inline std::optional<std::string> InPrivateMount(const fs::path& mount_point, std::size_t size_bytes,
                                                  const std::function<std::string(const fs::path&)>& body) {
-  int pipefd[2];
-  if (::pipe(pipefd) != 0) return std::nullopt;
-  const pid_t pid = ::fork();
-  if (pid < 0) return std::nullopt;
-  if (pid == 0) {
-    ::close(pipefd[0]);
-    auto say = [&](const std::string& s, int code) {
-      (void)!::write(pipefd[1], s.data(), s.size());
-      ::_exit(code);
-    };
+  constexpr int kUnavailable = 77;
+  const ChildResult r = InChild([&](std::string* msg) {
     const bool root = IsRoot();
     const uid_t uid = ::geteuid();
     const gid_t gid = ::getegid();
-    if (::unshare(CLONE_NEWNS | (root ? 0 : CLONE_NEWUSER)) != 0) say("", 77);
+    if (::unshare(CLONE_NEWNS | (root ? 0 : CLONE_NEWUSER)) != 0) return kUnavailable;
     if (!root) {
       // Map ourselves to root inside the new user namespace.
       auto put = [](const char* file, const std::string& text) {
@@ -154,24 +160,16 @@ inline std::optional<std::string> InPrivateMount(const fs::path& mount_point, st
       put("/proc/self/setgroups", "deny");
       if (!put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") ||
           !put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n"))
-        say("", 77);
+        return kUnavailable;
     }
-    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) say("", 77);
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kUnavailable;
     const std::string opts = "size=" + std::to_string(size_bytes);
-    if (::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, opts.c_str()) != 0) say("", 77);
-    const std::string msg = body(mount_point);
-    say(msg, msg.empty() ? 0 : 1);
-  }
-  ::close(pipefd[1]);
-  std::string msg;
-  char buf[512];
-  for (ssize_t n; (n = ::read(pipefd[0], buf, sizeof buf)) > 0;) msg.append(buf, static_cast<std::size_t>(n));
-  ::close(pipefd[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) return std::nullopt;
-  if (!WIFEXITED(status)) return std::string("child ended abnormally");
-  return msg;
+    if (::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, opts.c_str()) != 0) return kUnavailable;
+    *msg = body(mount_point);
+    return 0;
+  });
+  if (r.exit_code == kUnavailable) return std::nullopt;
+  return r.message;
 }
 
 }  // namespace dostest
