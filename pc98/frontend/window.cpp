@@ -174,7 +174,7 @@ void WindowFrontend::Present(const Machine& m) { impl_->Present(m); }
 void WindowFrontend::Pump(Machine& m, PumpMode mode) {
   SDL_Event e;
   if (mode == PumpMode::kWait && m.keyboard().empty()) {
-    impl_->PresentIfDue(m);
+    impl_->Present(m);  // the program is about to wait: show what it has written
     const Uint32 now = SDL_GetTicks();
     const Uint32 to_flip = kBlinkMs - now % kBlinkMs;
     if (SDL_WaitEventTimeout(&e, static_cast<int>(to_flip) + 1)) impl_->Handle(m, e);

@@ -15,7 +15,8 @@
 // host has audio, else the picture flashes.
 //
 // Pump(kPoll) handles pending events and presents at most every 20 ms;
-// Pump(kWait) also sleeps until an event comes or the blink phase turns.
+// Pump(kWait) presents at once and then sleeps until an event comes or the
+// blink phase turns.
 #pragma once
 
 #include <cstdint>
