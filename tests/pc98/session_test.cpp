@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,12 +77,24 @@ std::array<std::uint16_t, 16> HexGlyph(const std::string& cp) {
   return rows;
 }
 
-fs::path FreshDir(const std::string& name) {
-  const fs::path d = fs::path(testing::TempDir()) / ("pc98_" + name);
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
+// A folder of its own for a test; removed afterwards unless the test failed
+// (then it stays for a look at the pictures).
+class Scratch {
+ public:
+  explicit Scratch(const std::string& name)
+      : dir_(fs::path(testing::TempDir()) / ("pc98_" + std::to_string(getpid()) + "_" + name)) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  ~Scratch() {
+    if (!::testing::Test::HasFailure()) fs::remove_all(dir_);
+  }
+  operator const fs::path&() const { return dir_; }
+  fs::path operator/(const std::string& s) const { return dir_ / s; }
+
+ private:
+  fs::path dir_;
+};
 
 std::string Repeat(const std::string& s, int n) {
   std::string r;
@@ -104,7 +118,8 @@ std::string ExpectedBeforeText() {
 class Demo : public ::testing::Test {
  protected:
   void RunDemo(const std::string& script) {
-    dir = FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    scratch = std::make_unique<Scratch>(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = *scratch;
     std::ofstream(dir / "keys.txt") << script;
     pc98::FrontendOptions o;
     o.display = pc98::FrontendOptions::Display::kHeadless;
@@ -114,6 +129,7 @@ class Demo : public ::testing::Test {
     demo::Run(s.machine());
     s.Finish();
   }
+  std::unique_ptr<Scratch> scratch;
   fs::path dir;
 };
 
@@ -216,7 +232,7 @@ int RunDriver(const std::string& args, const fs::path& err) {
 }
 
 TEST(Driver, ScriptRunningOutWhileAKeyIsAwaitedExitsWithStatus3) {
-  const fs::path d = FreshDir("driver_runs_out");
+  const Scratch d("driver_runs_out");
   std::ofstream(d / "keys.txt") << "x\n";
   const int rc = RunDriver("--display=headless --keys '" + (d / "keys.txt").string() + "' --snap-dir '" +
                                (d / "snap").string() + "'",
@@ -230,21 +246,21 @@ TEST(Driver, ScriptRunningOutWhileAKeyIsAwaitedExitsWithStatus3) {
 }
 
 TEST(Driver, ProgramEndingByItselfExitsWith0) {
-  const fs::path d = FreshDir("driver_ends");
+  const Scratch d("driver_ends");
   std::ofstream(d / "keys.txt") << "abc";
   EXPECT_EQ(RunDriver("--keys '" + (d / "keys.txt").string() + "'", d / "err.txt"), 0);
   EXPECT_EQ(ReadText(d / "err.txt"), "");
 }
 
 TEST(Driver, AnUnknownKeyIsReportedWithItsLine) {
-  const fs::path d = FreshDir("driver_bad_key");
+  const Scratch d("driver_bad_key");
   std::ofstream(d / "keys.txt") << "# keys\nx{RET}{BOGUS}\n";
   EXPECT_EQ(RunDriver("--display=headless --keys '" + (d / "keys.txt").string() + "'", d / "err.txt"), 2);
   EXPECT_EQ(ReadText(d / "err.txt"), (d / "keys.txt").string() + ":2: unknown key {BOGUS}\n");
 }
 
 TEST(HandOver, TheNextProgramGoesOnWithTheKeyScript) {
-  const fs::path d = FreshDir("hand_over");
+  const Scratch d("hand_over");
   std::ofstream(d / "keys.txt") << "ab{SNAP second}cd";
   pc98::FrontendOptions o;
   o.keys_file = (d / "keys.txt").string();
@@ -268,7 +284,7 @@ TEST(HandOver, TheNextProgramGoesOnWithTheKeyScript) {
 }
 
 TEST(Polling, NeverTakesAKeyFromTheScript) {
-  const fs::path d = FreshDir("polling");
+  const Scratch d("polling");
   std::ofstream(d / "keys.txt") << "q";
   pc98::FrontendOptions o;
   o.keys_file = (d / "keys.txt").string();
