@@ -2,6 +2,7 @@
 // its checks, and the images of the .XAN and chi outputs.
 #include "spectrum/qevomio.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "runtime/bytes.h"
@@ -200,6 +201,51 @@ std::vector<std::uint8_t> XanImage(const SPECHDR& hdr, const rt::Array<SCANBLK>&
     const std::size_t off = at + 8 * static_cast<std::size_t>(i - 1);
     rt::PutF32(out, off, by_angle ? angle(i) : energy(i));
     rt::PutF32(out, off + 4, absorption(i));
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// The chi file
+
+void HdrCopy(const SPECHDR& spec, std::span<std::uint8_t> chi) {
+  Put(chi, 42, spec.sample);
+  Put(chi, 110, spec.data_file);
+  Put(chi, 122, spec.date);
+  rt::PutText(chi, 130, 12, spec.instrument);
+  rt::PutText(chi, 142, 10, spec.crystal);
+  Put(chi, 152, spec.absorber);
+  Put(chi, 154, spec.edge);
+  rt::PutF32(chi, 156, spec.e0_ev);
+  rt::PutF32(chi, 160, spec.jump);
+}
+
+void PrepareChiHeader(std::span<std::uint8_t> chi, std::string_view axis) {
+  rt::PutText(chi, 0, 40, std::string(kChiTitle) + std::string(axis));
+  rt::PutText(chi, 40, 2, "\r\n");
+  rt::PutText(chi, 107, 3, "\r\n\x1A");
+}
+
+void SetChiExtraction(std::span<std::uint8_t> chi, float smooth_width, std::int16_t passes,
+                      std::int16_t n) {
+  rt::PutF32(chi, 164, smooth_width);
+  rt::PutI16(chi, 168, passes);
+  rt::PutI16(chi, 222, n);
+}
+
+long ChiBytesNeeded(std::span<const std::uint8_t> chi) {
+  return static_cast<long>(kChiHdrSize) + 8L * std::max<int>(rt::GetI16(chi, 222), 0);
+}
+
+std::vector<std::uint8_t> ChiImage(std::span<const std::uint8_t> chi, const rt::Array<float>& x,
+                                   const rt::Array<float>& y) {
+  const int n = std::max<int>(rt::GetI16(chi, 222), 0);
+  std::vector<std::uint8_t> out(kChiHdrSize + 8 * static_cast<std::size_t>(n));
+  std::copy(chi.begin(), chi.begin() + kChiHdrSize, out.begin());
+  for (int i = 1; i <= n; ++i) {
+    const std::size_t off = kChiHdrSize + 8 * static_cast<std::size_t>(i - 1);
+    rt::PutF32(out, off, x(i));
+    rt::PutF32(out, off + 4, y(i));
   }
   return out;
 }

@@ -3,9 +3,11 @@
 // the automatic k range.
 #include "spectrum/qevphio.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "library/numeric.h"
+#include "runtime/bytes.h"
 #include "runtime/error.h"
 #include "runtime/numtext.h"
 #include "runtime/strings.h"
@@ -490,6 +492,49 @@ void FtRangeEntry(const rt::Array<float>& k, std::int16_t ip, std::int16_t iq, f
   if (kmax > k(iq) + step || kmax < k(ip)) kmax = 0.0f;
   if (kmin == 0.0f) kmin = Round5(k(ip));
   if (kmax <= kmin) kmax = Round5(k(iq));
+}
+
+// ---------------------------------------------------------------------------
+// The FT file
+
+void Chi2FtHdr(std::span<const std::uint8_t> chi, FTHDR& h, std::string_view name) {
+  h.sample = rt::GetText(chi, 42, 65);
+  h.data_file = rt::GetText(chi, 110, 12);
+  h.date = rt::GetText(chi, 122, 8);
+  h.instrument = rt::GetText(chi, 130, 12);
+  h.crystal = rt::GetText(chi, 142, 10);
+  h.absorber = rt::GetText(chi, 152, 2);
+  h.edge = rt::GetText(chi, 154, 2);
+  h.e0_ev = rt::GetF32(chi, 156);
+  h.jump = rt::GetF32(chi, 160);
+  h.smooth_width = rt::GetF32(chi, 164);
+  h.smooth_passes = rt::GetI16(chi, 168);
+  // The bare file name: after the last "\\" or drive colon.
+  const std::size_t cut = name.find_last_of("\\:");
+  SetField(h.source, cut == std::string_view::npos ? name : name.substr(cut + 1));
+}
+
+void PrepareFtHeader(FTHDR& h) {
+  SetField(h.title, "EXAFS Fourier Transform");
+  h.crlf = "\r\n";
+  h.crlf_eof = "\r\n\x1A";
+}
+
+long FtBytesNeeded(const FTHDR& h) {
+  return static_cast<long>(FTHDR::kSize) + 8L * std::max<int>(h.nr, 0);
+}
+
+std::vector<std::uint8_t> FtImage(const FTHDR& h, const rt::Array<float>& re,
+                                  const rt::Array<float>& im) {
+  const int n = std::max<int>(h.nr, 0);
+  std::vector<std::uint8_t> out(FTHDR::kSize + 8 * static_cast<std::size_t>(n));
+  PutFthdr(out, h);
+  for (int j = 1; j <= n; ++j) {
+    const std::size_t off = FTHDR::kSize + 8 * static_cast<std::size_t>(j - 1);
+    rt::PutF32(out, off, re(j));
+    rt::PutF32(out, off + 4, im(j));
+  }
+  return out;
 }
 
 }  // namespace spectrum

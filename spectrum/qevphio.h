@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -208,6 +209,22 @@ AutoRange AUTOKRNG(const rt::Array<float>& k, const rt::Array<float>& y, std::in
 // 0 becomes k(ip) and a kmax not above kmin becomes k(iq) (rounded to 1e-5).
 void FtRangeEntry(const rt::Array<float>& k, std::int16_t ip, std::int16_t iq, float step,
                   float& kmin, float& kmax);
+
+// ---------------------------------------------------------------------------
+// The FT file
+
+// CHI2FTHDR: the identification fields 42..169 from the chi header image
+// (sample, data file, date, instrument, crystal, absorber, edge, E0, jump,
+// smoothing width and passes) and the FT source: name without drive and
+// directory, padded to 12.
+void Chi2FtHdr(std::span<const std::uint8_t> chi_header, FTHDR& fthdr, std::string_view name);
+// OPENFT's header preparation: title and separators.
+void PrepareFtHeader(FTHDR& fthdr);
+// 248 + 8 nR.
+long FtBytesNeeded(const FTHDR& fthdr);
+// The image PUTFT writes: the header, then nR pairs (Re, Im).
+std::vector<std::uint8_t> FtImage(const FTHDR& fthdr, const rt::Array<float>& re,
+                                  const rt::Array<float>& im);
 
 // v rounded to a whole multiple of 1e-5 (ties to even), in single.
 float Round5(float v);

@@ -13,6 +13,7 @@
 #include "runtime/bytes.h"
 #include "spectrum/fthdr.h"
 #include "spectrum/qevomio.h"
+#include "spectrum/qevphio.h"
 #include "spectrum/qevtext.h"
 #include "tests/support/shared_data.h"
 #include "tools/mkxas/mkxas.h"
@@ -220,6 +221,89 @@ TEST(SpecFile, ReferenceSpectraBecomeXasFiles) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace spectrum;
+
+TEST(ChiFile, HeaderCopyAndPointsRoundTripByteExact) {
+  Arrays a;
+  auto img = Sample();
+  ASSERT_EQ(a.read(img).status, SpecStatus::kRead);
+  SetField(a.hdr.time, "12:34:56");
+  a.hdr.e0_ev = 8979.5f;
+  a.hdr.jump = 1.75f;
+  std::vector<std::uint8_t> chi(kChiHdrSize, 0);
+  HdrCopy(a.hdr, chi);
+  PrepareChiHeader(chi, kChiAxisEnergy);
+  const int n = 37;
+  SetChiExtraction(chi, 0.55f, 40, n);
+  EXPECT_EQ(rt::GetText(chi, 0, 40), "EXAFS Chi(PhotoElectron Energy/eV)      ");
+  EXPECT_EQ(rt::GetText(chi, 107, 3), "\r\n\x1A");
+  EXPECT_EQ(rt::GetText(chi, 42, 65), a.hdr.sample);
+  EXPECT_EQ(rt::GetText(chi, 130, 12), a.hdr.instrument);
+  EXPECT_EQ(rt::GetText(chi, 152, 2), "Cu");
+  EXPECT_EQ(rt::GetF32(chi, 156), 8979.5f);
+  EXPECT_EQ(rt::GetF32(chi, 160), 1.75f);
+  EXPECT_EQ(rt::GetF32(chi, 164), 0.55f);
+  EXPECT_EQ(rt::GetI16(chi, 168), 40);
+  for (int off = 170; off < 222; ++off) EXPECT_EQ(chi[off], 0) << off;  // transform fields stay zero
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(chi.data()) + 122, 8).find("12:34"), std::string::npos);
+  rt::Array<float> x(2001), y(2001);
+  for (int i = 1; i <= n; ++i) {
+    x(i) = 3.8f * i;
+    y(i) = std::sin(0.3f * i) / i;
+  }
+  const auto file = ChiImage(chi, x, y);
+  ASSERT_EQ(static_cast<long>(file.size()), ChiBytesNeeded(chi));
+  EXPECT_EQ(file.size(), 224u + 8u * n);
+  // Read back (header as stored, the pairs) and written again: the same bytes.
+  rt::Array<float> x2(2001), y2(2001);
+  for (int i = 1; i <= n; ++i) {
+    x2(i) = rt::GetF32(file, 224 + 8 * (i - 1));
+    y2(i) = rt::GetF32(file, 224 + 8 * (i - 1) + 4);
+  }
+  EXPECT_EQ(ChiImage(std::span<const std::uint8_t>(file).first(kChiHdrSize), x2, y2), file);
+}
+
+TEST(FtFile, LayoutSizeAndSourceName) {
+  std::vector<std::uint8_t> chi(kChiHdrSize, 0);
+  rt::PutText(chi, 42, 65, "Cu foil");
+  rt::PutText(chi, 152, 2, "Cu");
+  rt::PutF32(chi, 164, 0.55f);
+  rt::PutI16(chi, 168, 30);
+  FTHDR h;
+  Chi2FtHdr(chi, h, "B:\\DATA\\CUFOIL.CHI");
+  EXPECT_EQ(h.source, "CUFOIL.CHI  ");
+  EXPECT_EQ(h.absorber, "Cu");
+  EXPECT_EQ(h.smooth_passes, 30);
+  Chi2FtHdr(chi, h, "A:X.CHI");
+  EXPECT_EQ(h.source, "X.CHI       ");
+  PrepareFtHeader(h);
+  h.nr = 501;
+  SetField(h.window, "HM");
+  h.kmin = 2.5f;
+  rt::Array<float> re(501), im(501);
+  for (int j = 1; j <= 501; ++j) re(j) = 0.5f * j, im(j) = -0.25f * j;
+  const auto img = FtImage(h, re, im);
+  EXPECT_EQ(img.size(), 4256u);
+  EXPECT_EQ(FtBytesNeeded(h), 4256);
+  EXPECT_EQ(rt::GetText(img, 0, 23), "EXAFS Fourier Transform");
+  EXPECT_EQ(img[109], 0x1A);
+  EXPECT_EQ(rt::GetText(img, 42, 7), "Cu foil");
+  EXPECT_EQ(rt::GetF32(img, 220), 2.5f);
+  EXPECT_EQ(rt::GetText(img, 232, 2), "HM");
+  EXPECT_EQ(rt::GetI16(img, 246), 501);
+  EXPECT_EQ(rt::GetF32(img, 248 + 8 * 500), 250.5f);
+  EXPECT_EQ(rt::GetF32(img, 248 + 8 * 500 + 4), -125.25f);
+  // Every field written at its offset and read back.
+  const FTHDR back = GetFthdr(img);
+  std::vector<std::uint8_t> again(FTHDR::kSize);
+  PutFthdr(again, back);
+  EXPECT_TRUE(std::equal(again.begin(), again.end(), img.begin()));
 }
 
 }  // namespace
