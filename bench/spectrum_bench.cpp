@@ -1,0 +1,103 @@
+// bench-links: spectrum mkxas_lib
+//
+// The spectrum analysis: the whole automatic pass on the Cu foil (background,
+// edge, normalisation, extraction, transform) and the direct transform alone
+// (400 k points, 501 r points).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "spectrum/qevsub.h"
+#include "tests/support/shared_data.h"
+#include "tools/mkxas/mkxas.h"
+
+namespace {
+
+using namespace spectrum;
+
+struct Foil {
+  bool ok = false;
+  SPECHDR hdr;
+  rt::Array<SCANBLK> blocks{10};
+  rt::Array<float> angle{2001}, lambda{2001}, E{2001}, mu{2001};
+  double c = 0;
+  Foil() {
+    const auto path = testsupport::SharedData() / "spectra" / "cu_metal_rt.xdi";
+    const auto par = testsupport::SourceDir() / "data" / "PARMETER" / "VICTOREN.PAR";
+    if (!std::filesystem::exists(path) || !std::filesystem::exists(par)) return;
+    const auto cols = mkxas::ReadColumns(path.string());
+    std::vector<double> e, m;
+    for (const auto& row : cols.rows) e.push_back(row[0]), m.push_back(row[3]);
+    const auto img = mkxas::XasImage(mkxas::OptionsFromMeta(cols, {}), e, m);
+    if (ParseSpec(img, hdr, blocks, angle, lambda, E, mu).status != SpecStatus::kRead) return;
+    std::ifstream f(par, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    std::string sym = hdr.absorber;
+    VictCache cache;
+    const VictResult v = VICTPAR(sym, hdr.edge, cache, [&] { return s.str(); });
+    c = v.c;
+    ok = v.status == VictStatus::kOk;
+  }
+};
+
+void BM_WholeAnalysisCuFoil(benchmark::State& state) {
+  static const Foil foil;
+  if (!foil.ok) {
+    state.SkipWithError("reference spectrum or VICTOREN.PAR not found");
+    return;
+  }
+  rt::Array<float> E(2001), mu(2001), k(2001), chi(2001), r(2001), re(2001), im(2001), mag(2001);
+  PhAmpTables tables;
+  for (auto _ : state) {
+    SPECHDR hdr = foil.hdr;
+    E = foil.E;
+    mu = foil.mu;
+    CONDREC cond;
+    CONDSTART(cond);
+    cond.MEASURED = -1;
+    cond.VICRATIO = foil.c;
+    cond.SPOINT = 11;
+    std::int16_t N = hdr.np;
+    const BkgRun bk = BkgNormAuto(hdr, cond, foil.lambda, E, mu, N);
+    const ExtrResult ex = ChiExtrAuto(cond, hdr.e0_ev, E, mu, k, chi, bk.chistart, N);
+    FTHDR ft;
+    SetField(ft.absorber, hdr.absorber);
+    SetField(ft.edge, hdr.edge);
+    SetField(ft.scatterer, "3");
+    SetField(ft.amplitude, "*k3");
+    ft.dr = 0.01f;
+    const FtResult fr = FtStageAuto(ft, cond, tables, nullptr, E, k, chi, r, re, im, mag, N);
+    benchmark::DoNotOptimize(fr.peakR(1));
+    benchmark::DoNotOptimize(ex.passes);
+  }
+}
+BENCHMARK(BM_WholeAnalysisCuFoil)->Unit(benchmark::kMillisecond);
+
+void BM_TransformAlone(benchmark::State& state) {
+  const int n = 400;
+  rt::Array<float> k(n), y(n), phase(n);
+  for (int i = 1; i <= n; ++i) {
+    k(i) = 2.0f + 0.04f * i;
+    y(i) = std::sin(5.1f * k(i)) * k(i) * 0.04f;
+    phase(i) = -3.1415927f + 0.1f * k(i);
+  }
+  rt::Array<float> r(2001), re(2001), im(2001), mag(2001), pr(100), pa(100);
+  FTHDR h;
+  h.rmin = 0.0f;
+  h.dr = 0.01f;
+  std::int16_t np = 0;
+  for (auto _ : state) {
+    FTDIRECT(h, 5.0f, k, y, phase, 1, n, r, re, im, mag, pr, pa, np);
+    benchmark::DoNotOptimize(mag(250));
+  }
+  state.counters["r_points"] = h.nr;
+}
+BENCHMARK(BM_TransformAlone)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
