@@ -56,9 +56,9 @@ struct BandCase {
   int m;
 };
 
-class Bands : public ::testing::TestWithParam<BandCase> {};
+class PrnviewBands : public ::testing::TestWithParam<BandCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Printers, Bands,
+INSTANTIATE_TEST_SUITE_P(Printers, PrnviewBands,
                          ::testing::Values(BandCase{Family::kEscP, 1}, BandCase{Family::kEscP, 2},
                                            BandCase{Family::kPcPr, 1}, BandCase{Family::kPcPr, 2}),
                          [](const auto& info) {
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Printers, Bands,
                                   std::to_string(info.param.m);
                          });
 
-TEST_P(Bands, EveryPrinterDotIsTheScreenDotItCameFrom) {
+TEST_P(PrnviewBands, EveryPrinterDotIsTheScreenDotItCameFrom) {
   const auto [f, m] = GetParam();
   const Screen screen = PseudoRandomStrip(24 / m, 16, 7u + static_cast<std::uint32_t>(m));
   const Bytes s = SetUpCodes(f) + Lf(f, 24) + kCrLf + HPos(f, 60) + EncodeBand(f, m, screen) + kCrLf;
@@ -91,7 +91,7 @@ TEST_P(Bands, EveryPrinterDotIsTheScreenDotItCameFrom) {
             r.CountInk(0, img[0]->box, prnview::InkKind::kImage));
 }
 
-TEST_P(Bands, ABlankBandIsPlacedButInksNothingAndTheHeadMovesOn) {
+TEST_P(PrnviewBands, ABlankBandIsPlacedButInksNothingAndTheHeadMovesOn) {
   const auto [f, m] = GetParam();
   const Screen blank(static_cast<std::size_t>(24 / m), std::vector<bool>(8));
   const prnview::Render r = Print(EncodeBand(f, m, blank) + S("X"), f);
@@ -104,9 +104,9 @@ TEST_P(Bands, ABlankBandIsPlacedButInksNothingAndTheHeadMovesOn) {
 // A strip of the report: text lines at the line pitch, and the graph bands of
 // one place printed between them to the right, with the paper advanced in
 // dots as the report's line engine advances it.
-class ReportLines : public ::testing::TestWithParam<Family> {};
+class PrnviewReportLines : public ::testing::TestWithParam<Family> {};
 
-INSTANTIATE_TEST_SUITE_P(Printers, ReportLines, ::testing::Values(Family::kEscP, Family::kPcPr),
+INSTANTIATE_TEST_SUITE_P(Printers, PrnviewReportLines, ::testing::Values(Family::kEscP, Family::kPcPr),
                          [](const auto& info) { return std::string(Name(info.param)); });
 
 struct Strip {
@@ -150,7 +150,7 @@ Strip ReportStrip(Family f, int lines) {
   return st;
 }
 
-TEST_P(ReportLines, TextLinesAndBandsLandWhereTheLineEnginePutsThem) {
+TEST_P(PrnviewReportLines, TextLinesAndBandsLandWhereTheLineEnginePutsThem) {
   const Family f = GetParam();
   const Strip st = ReportStrip(f, 8);
   const prnview::Render r = Print(st.stream, f, 136);
@@ -181,7 +181,7 @@ TEST_P(ReportLines, TextLinesAndBandsLandWhereTheLineEnginePutsThem) {
     EXPECT_EQ(r.KindsIn(i->page, i->box), static_cast<unsigned>(prnview::InkKind::kImage));
 }
 
-TEST_P(ReportLines, ABandPrintedOverTextIsFound) {
+TEST_P(PrnviewReportLines, ABandPrintedOverTextIsFound) {
   const Family f = GetParam();
   Screen band(24, std::vector<bool>(64, true));
   const Bytes s = ResetCodes(f) + HPos(f, 8) + S("text under the band") + B({0x0D}) + HPos(f, 20) +

@@ -6,12 +6,12 @@
 namespace prnview_test {
 namespace {
 
-class PrinterCodes : public ::testing::TestWithParam<Family> {};
+class PrnviewCodes : public ::testing::TestWithParam<Family> {};
 
-INSTANTIATE_TEST_SUITE_P(Printers, PrinterCodes, ::testing::Values(Family::kEscP, Family::kPcPr),
+INSTANTIATE_TEST_SUITE_P(Printers, PrnviewCodes, ::testing::Values(Family::kEscP, Family::kPcPr),
                          [](const auto& info) { return std::string(Name(info.param)); });
 
-TEST_P(PrinterCodes, SetUpAndResetAreUnderstoodAndTellTheFamily) {
+TEST_P(PrnviewCodes, SetUpAndResetAreUnderstoodAndTellTheFamily) {
   const Family f = GetParam();
   for (const Bytes& start : {SetUpCodes(f), ResetCodes(f), ResetCodes(f) + SetUpCodes(f)}) {
     EXPECT_EQ(prnview::DetectFamily(start), f);
@@ -43,7 +43,7 @@ TEST(PrnviewDetect, AStreamWithoutFamilyCodesNeedsTheFamilyGiven) {
 
 // PRNLF(n) counts head dots: n/180 inch on ESC/P, and on PC-PR the two digits
 // n * 3 \ 4 in 1/120 inch, which the 160-dpi head turns into d * 4 / 3 dots.
-TEST_P(PrinterCodes, LineSpacingOfPrnlfFeedsTheRightNumberOfDots) {
+TEST_P(PrnviewCodes, LineSpacingOfPrnlfFeedsTheRightNumberOfDots) {
   const Family f = GetParam();
   for (int n : {24, 32, 36, 1, 7, 99, 130}) {
     SCOPED_TRACE(n);
@@ -85,7 +85,7 @@ TEST(PrnviewFeeds, EscPSpacingCommandsOfTheBandCode) {
 
 // PRNHPOS(n) is n/60 inch: 3 dots a unit on ESC/P; on PC-PR the four digits
 // n * 8 \ 3 are 1/160 inch, one dot each.
-TEST_P(PrinterCodes, AbsoluteHorizontalPositionsLandOnTheirDots) {
+TEST_P(PrnviewCodes, AbsoluteHorizontalPositionsLandOnTheirDots) {
   const Family f = GetParam();
   for (int n : {60, 8, 38, 68, 130, 430, 450}) {
     SCOPED_TRACE(n);
@@ -103,7 +103,7 @@ TEST(PrnviewPositions, WorkedExamplePrnhpos60IsOneInchOnBothFamilies) {
   EXPECT_EQ(Texts(p)[0]->box.x, p.dpi_x);
 }
 
-TEST_P(PrinterCodes, CarriageReturnGoesBackToTheLeftEdgeOnTheSameLine) {
+TEST_P(PrnviewCodes, CarriageReturnGoesBackToTheLeftEdgeOnTheSameLine) {
   const Family f = GetParam();
   const prnview::Render r = Print(SetUpCodes(f) + HPos(f, 100) + S("AB") + B({0x0D}) + S("C"), f);
   const auto t = Texts(r);
@@ -112,7 +112,7 @@ TEST_P(PrinterCodes, CarriageReturnGoesBackToTheLeftEdgeOnTheSameLine) {
   EXPECT_EQ(t[1]->box.y, t[0]->box.y);
 }
 
-TEST_P(PrinterCodes, FormFeedStartsANewPageAndLongFeedsRunOntoTheNext) {
+TEST_P(PrnviewCodes, FormFeedStartsANewPageAndLongFeedsRunOntoTheNext) {
   const Family f = GetParam();
   const int page_rows = 11 * Dpi(f);
   {
@@ -151,7 +151,7 @@ TEST_P(PrinterCodes, FormFeedStartsANewPageAndLongFeedsRunOntoTheNext) {
   }
 }
 
-TEST_P(PrinterCodes, PaperWidthOf80And136Columns) {
+TEST_P(PrnviewCodes, PaperWidthOf80And136Columns) {
   const Family f = GetParam();
   EXPECT_EQ(Print(S("A"), f, 80).page_width, 8 * Dpi(f));
   EXPECT_EQ(Print(S("A"), f, 136).page_width, 136 * Dpi(f) / 10);
@@ -169,9 +169,9 @@ struct BadCode {
   const char* bytes;
 };
 
-class UnknownCodes : public ::testing::TestWithParam<BadCode> {};
+class PrnviewUnknownCodes : public ::testing::TestWithParam<BadCode> {};
 
-TEST_P(UnknownCodes, AreReportedWithTheirOffsetAndPrintingGoesOn) {
+TEST_P(PrnviewUnknownCodes, AreReportedWithTheirOffsetAndPrintingGoesOn) {
   const BadCode& c = GetParam();
   const prnview::Render r = Print(c.stream, c.family);
   ASSERT_EQ(r.problems.size(), 1u) << ProblemList(r);
@@ -181,7 +181,7 @@ TEST_P(UnknownCodes, AreReportedWithTheirOffsetAndPrintingGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Streams, UnknownCodes,
+    Streams, PrnviewUnknownCodes,
     ::testing::Values(
         BadCode{"EscPUnknownEsc", Family::kEscP, S("AB") + B({0x1B, 0x7A}) + S("C"), 2, "1B 7A"},
         BadCode{"EscPUnknownFs", Family::kEscP, S("A") + B({0x1C, 0x78}) + S("B"), 1, "1C 78"},

@@ -28,12 +28,12 @@ const Bytes kShuu = B({0x3C, 0x7D});   // 収
 const Bytes kGen = B({0x38, 0x36});    // 原
 const Bytes kShi = B({0x3B, 0x52});    // 子
 
-class PrinterText : public ::testing::TestWithParam<Family> {};
+class PrnviewText : public ::testing::TestWithParam<Family> {};
 
-INSTANTIATE_TEST_SUITE_P(Printers, PrinterText, ::testing::Values(Family::kEscP, Family::kPcPr),
+INSTANTIATE_TEST_SUITE_P(Printers, PrnviewText, ::testing::Values(Family::kEscP, Family::kPcPr),
                          [](const auto& info) { return std::string(Name(info.param)); });
 
-TEST_P(PrinterText, AnkIsPicaAndTheBaselineIsTheFootOfTheCapitals) {
+TEST_P(PrnviewText, AnkIsPicaAndTheBaselineIsTheFootOfTheCapitals) {
   const Family f = GetParam();
   const prnview::Render r = Print(SetUpCodes(f) + Lf(f, 100) + kCrLf + S("HHH"), f);
   const auto t = Texts(r);
@@ -52,7 +52,7 @@ TEST_P(PrinterText, AnkIsPicaAndTheBaselineIsTheFootOfTheCapitals) {
   EXPECT_EQ(lowest - highest + 1, 15);
 }
 
-TEST_P(PrinterText, KanjiWrappingOfAMixedTextIsOneRun) {
+TEST_P(PrnviewText, KanjiWrappingOfAMixedTextIsOneRun) {
   const Family f = GetParam();
   // PRNKANJI of "吸収原子 Cu 子": kanji mode around each double-byte run.
   const Bytes text = Kanji(f, kKyuu + kShuu + kGen + kShi) + S(" Cu ") + Kanji(f, kShi);
@@ -68,7 +68,7 @@ TEST_P(PrinterText, KanjiWrappingOfAMixedTextIsOneRun) {
   EXPECT_EQ(t[0]->box.width, 5 * kanji + 4 * ank);
 }
 
-TEST_P(PrinterText, KanjiModeLeftOnIsReportedNotGuessed) {
+TEST_P(PrnviewText, KanjiModeLeftOnIsReportedNotGuessed) {
   const Family f = GetParam();
   // Kanji mode on, one kanji, then an ANK letter without kanji mode off.
   const Bytes s = SetUpCodes(f) + KanjiOn(f) + kKyuu + S("A") + kCrLf;
@@ -80,7 +80,7 @@ TEST_P(PrinterText, KanjiModeLeftOnIsReportedNotGuessed) {
 // The kanji glyph is unifont_jp's 16 x 16 pattern of the character's Unicode
 // code point, scaled to 24 x 24: source rows and columns of even index cover
 // two printer dots, odd ones one.
-TEST_P(PrinterText, KanjiGlyphIsTheUnifontPatternScaledToTheCell) {
+TEST_P(PrnviewText, KanjiGlyphIsTheUnifontPatternScaledToTheCell) {
   const Family f = GetParam();
   std::ifstream in("/usr/share/unifont/unifont_jp.hex");
   std::string line, hex;
@@ -145,7 +145,7 @@ TEST(PrnviewAngstrom, PcPrAngstromWithoutTheDownloadIsReported) {
   EXPECT_EQ(r.problems[0].bytes, "76 21");
 }
 
-TEST_P(PrinterText, BoldStrikesEveryDotAgainOneDotToTheRight) {
+TEST_P(PrnviewText, BoldStrikesEveryDotAgainOneDotToTheRight) {
   const Family f = GetParam();
   const prnview::Render plain = Print(SetUpCodes(f) + S("W"), f);
   const prnview::Render bold = Print(SetUpCodes(f) + Bold(f, true) + S("W") + Bold(f, false) + S("W"), f);
@@ -184,7 +184,7 @@ TEST(PrnviewWide, EscPWidensKanjiOnly) {
   EXPECT_EQ(Texts(r)[0]->box.width, 2 * 2 * 27 + 18 + 18);
 }
 
-TEST_P(PrinterText, SuperAndSubscriptsPrintInTheUpperAndLowerHalf) {
+TEST_P(PrnviewText, SuperAndSubscriptsPrintInTheUpperAndLowerHalf) {
   const Family f = GetParam();
   for (int n : {1, -1}) {
     SCOPED_TRACE(n);
@@ -207,14 +207,14 @@ TEST_P(PrinterText, SuperAndSubscriptsPrintInTheUpperAndLowerHalf) {
   }
 }
 
-TEST(PrnviewText, HalfWidthKatakanaAndTheVerticalLineGraphic) {
+TEST(PrnviewTextLines, HalfWidthKatakanaAndTheVerticalLineGraphic) {
   // "ｼｪﾙ" as the fit report prints it, and "96h FT 96h" of the peak list.
   const prnview::Render r = Print(B({0xBC, 0xAA, 0xD9, 0x20, 0x96}) + S("FT") + B({0x96}), Family::kPcPr);
   ASSERT_TRUE(r.problems.empty()) << ProblemList(r);
   EXPECT_EQ(Texts(r)[0]->text, "\uFF7C\uFF6A\uFF99 \u2502FT\u2502");
 }
 
-TEST(PrnviewText, TextLinesJoinTheRunsOfOneLine) {
+TEST(PrnviewTextLines, TextLinesJoinTheRunsOfOneLine) {
   const Family f = Family::kEscP;
   const Bytes s = SetUpCodes(f) + Lf(f, 36) + kCrLf + HPos(f, 8) + S("AB") + HPos(f, 68) + S("CD") + kCrLf +
                   HPos(f, 8) + S("EF");
