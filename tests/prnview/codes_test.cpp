@@ -129,6 +129,7 @@ TEST_P(PrnviewCodes, FormFeedStartsANewPageAndLongFeedsRunOntoTheNext) {
     ASSERT_EQ(r.pages.size(), 3u);
     EXPECT_EQ(Texts(r)[1]->page, 2);
     EXPECT_EQ(r.CountInk(1, {0, 0, r.page_width, r.page_height}), 0);
+    EXPECT_FALSE(r.pages[1].Inked(0, 0));
   }
   {
     // Fan-fold paper: 24-dot feeds past the end of the page go on at the top

@@ -97,10 +97,12 @@ struct Overprint {
 
 struct Page {
   int width = 0, height = 0;
-  std::vector<std::int32_t> owner;  // per dot, row-major: item that inked it first, -1 blank
+  // Per dot, row-major: the item that inked it first, -1 blank; empty for a
+  // page that nothing was printed on.
+  std::vector<std::int32_t> owner;
   bool Inked(int x, int y) const { return ItemAt(x, y) >= 0; }
   int ItemAt(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return -1;
+    if (owner.empty() || x < 0 || y < 0 || x >= width || y >= height) return -1;
     return owner[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                  static_cast<std::size_t>(x)];
   }
