@@ -481,7 +481,7 @@ End Solve(Engine& E, float alam, FVec& step) {
   E.Nrank = r.Nrank;
   E.Cond = r.Cond;
   E.have_cov = false;
-  MarkRank(E);
+  if (r.Labn == 0) MarkRank(E);
   if (r.Labn != 0) {
     E.Labn = r.Labn;
     if (E.L.any_on())
@@ -596,6 +596,7 @@ End ConfirmUndamped(Engine& E) {
              std::string(static_cast<std::size_t>(E.Nchar - 80), '>'));
   const End e = Solve(E, 0.0f, E.Xd);
   if (e != End::ok) return e;
+  E.summary.final_undamped = true;
   const float f = Scale(E.Rsse, E.Nwe, E.Nrank);
   for (int i = 1; i <= E.Npin; ++i) {
     E.Xsig(i) = E.Xsig(i) * f;
@@ -718,6 +719,7 @@ End MARQRDT(Engine& E) {
       for (int i = 1; i <= E.Npin; ++i) E.Xsig(i) = E.Xsig(i) * scale;
       E.have_point = true;
       E.rss_point = E.Rsse;
+      E.summary.alam_step = alam_used;
       const float tabs = c.Tolaf * static_cast<float>(IMAX(E.Nwe - E.Nrank, 1));
       if (E.Rsse < tabs && E.L.lst_on())
         E.L.List("%%% Warning 439      Iteration Will Be Quitted Because Rss Is Smaller than Tolaf( =" +

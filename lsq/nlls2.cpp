@@ -461,6 +461,7 @@ LlsResult LinearLS(const Lister& L, const LlsLevels& lv, const Constants& k, con
     for (int r = 0; r < m; ++r) q[r] = a[r];
   }
   // A matrix that is not finite has no decomposition worth the name.
+  for (int i = 1; i <= n; ++i) Ip(i) = static_cast<std::int16_t>(i);
   if (!AllFinite(A, m, n)) {
     res.Labn = 3;
     return res;

@@ -210,6 +210,7 @@ struct FitSummary {
   float rsse = 0.0f;     // final effective residual sum
   float stdeve = 0.0f;   // standard deviation from rsse (negative: undefined)
   float alam = 0.0f;     // Marquardt parameter at the end
+  float alam_step = 0.0f;  // damping of the last accepted step's decomposition
   long model_calls = 0;  // calls of the model procedure in this fit
   int lskip = 0, labn = 0;
   bool final_undamped = false;  // an undamped decomposition was made after the iteration
