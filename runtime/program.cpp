@@ -1,0 +1,120 @@
+// Program start and end: the main wrapper, program end, the fatal report.
+#include "runtime/program.h"
+
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "dos/config.h"
+#include "dos/dos.h"
+#include "pc98/frontend/headless.h"
+#include "pc98/frontend/options.h"
+#include "pc98/frontend/session.h"
+#include "runtime/detail/state.h"
+#include "runtime/run.h"
+#include "runtime/stop.h"
+
+namespace rt {
+
+namespace {
+
+// Shift-JIS: "実行時エラーが発生しました。", "発生箇所 : ", "不明".
+constexpr std::string_view kFatalText =
+    "\x8e\xc0\x8d\x73\x8e\x9e\x83\x47\x83\x89\x81\x5b\x82\xaa\x94\xad\x90\xb6\x82\xb5\x82\xdc\x82\xb5\x82\xbd"
+    "\x81\x42";
+constexpr std::string_view kPlaceText = "\x94\xad\x90\xb6\x89\xd3\x8f\x8a\x20\x3a\x20";
+constexpr std::string_view kUnknownPlace = "\x95\x73\x96\xbe";
+
+constexpr int kOutOfMemory = 7;
+
+// Closes what the program left open; a failure can only be told on
+// standard error now.
+void CloseQuietly(detail::RunState& r, std::string_view name, std::ostream& err) {
+  for (auto& slot : r.channels) {
+    if (!slot) continue;
+    std::unique_ptr<detail::Channel> ch = std::move(slot);
+    if (const dos::Error e = ch->file.Close(); e != dos::Error::kNone)
+      err << name << ": closing a file at the end: error " << dos::Code(e) << " (" << dos::Describe(e) << ")\n";
+  }
+}
+
+void ShowFatal(int code, const std::string& place) {
+  detail::ConsoleFreshLine();
+  detail::ConsoleWrite(FatalMessage(code));
+  detail::ConsoleLineEnd();
+  detail::ConsoleWrite(FatalPlace(place));
+  detail::ConsoleLineEnd();
+  detail::ConsoleWrite(kAnyKeyPrompt);
+  (void)detail::Run().machine->WaitKey();  // any key, STOP included
+  detail::ConsoleLineEnd();
+}
+
+}  // namespace
+
+std::string FatalMessage(int code) { return std::string(kFatalText) + " (ERR=" + std::to_string(code) + ")"; }
+
+std::string FatalPlace(std::string_view place) {
+  return std::string(kPlaceText) + std::string(place.empty() ? kUnknownPlace : place);
+}
+
+[[noreturn]] void EndProgram() { throw ProgramEnd{0}; }
+
+int RunProgram(std::string_view name, const std::function<void()>& body, std::ostream& err) {
+  detail::RunState& r = detail::Run();
+  int exit_code = 0;
+  bool fatal = false;
+  int code = 0;
+  std::string place;
+  try {
+    body();
+  } catch (const ProgramEnd& e) {
+    exit_code = e.exit_code;
+  } catch (const pc98::ScriptExhausted& e) {
+    err << e.message() << "\n";
+    CloseQuietly(r, name, err);
+    return pc98::kExitScriptExhausted;
+  } catch (const RuntimeError& e) {
+    fatal = true;
+    code = e.code();
+    place = e.where().empty() ? r.error_place : e.where();
+  } catch (const std::bad_alloc&) {
+    fatal = true;
+    code = kOutOfMemory;
+    place = r.error_place;
+  }
+  if (fatal) {
+    err << name << ": run-time error " << code << (place.empty() ? std::string() : " in " + place) << "\n";
+    r.stop_armed = false;
+    try {
+      ShowFatal(code, place);
+    } catch (const pc98::ScriptExhausted& e) {
+      err << e.message() << "\n";
+      CloseQuietly(r, name, err);
+      return pc98::kExitScriptExhausted;
+    }
+  }
+  CloseQuietly(r, name, err);
+  if (r.session) r.session->Finish();
+  return exit_code;
+}
+
+int Main(std::string_view name, int argc, char** argv, const std::function<void()>& body) {
+  const std::string prog(name);
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  try {
+    pc98::FrontendOptions opts = pc98::TakeFrontendOptions(args);
+    const dos::Config config = dos::LoadConfig();
+    for (const std::string& w : config.warnings) std::cerr << prog << ": " << w << "\n";
+    dos::Dos dos(config);
+    pc98::Session session(std::move(opts), {}, prog);
+    RunScope run(session.machine(), dos, &session, args);
+    return RunProgram(name, body, std::cerr);
+  } catch (const std::exception& e) {
+    std::cerr << prog << ": " << e.what() << "\n";
+    return 2;
+  }
+}
+
+}  // namespace rt

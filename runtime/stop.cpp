@@ -1,0 +1,94 @@
+// The STOP key: the trap, the break, and the check at every runtime call.
+#include "runtime/stop.h"
+
+#include <chrono>
+
+#include "runtime/detail/state.h"
+#include "runtime/error.h"
+
+namespace rt {
+
+namespace detail {
+
+namespace {
+
+// How often a runtime call lets the frontend handle host events.
+constexpr auto kPumpInterval = std::chrono::milliseconds(20);
+
+[[noreturn]] void Break(RunState& r) {
+  ConsoleFreshLine();
+  ConsoleWrite(kBreakText);
+  ConsoleLineEnd();
+  ConsoleWrite(kAnyKeyPrompt);
+  (void)r.machine->WaitKey();  // any key, STOP included
+  ConsoleLineEnd();
+  throw ProgramEnd{0};
+}
+
+}  // namespace
+
+void OnStop(RunState& r) {
+  if (r.in_stop_handler) return;  // the handler's question is already up
+  if (!r.stop_armed || !r.stop_handler) Break(r);
+  const std::function<void()> handler = r.stop_handler;
+  r.in_stop_handler = true;
+  try {
+    handler();
+  } catch (...) {
+    r.in_stop_handler = false;
+    throw;
+  }
+  r.in_stop_handler = false;
+}
+
+void Enter() {
+  RunState& r = Run();
+  const auto now = std::chrono::steady_clock::now();
+  if (now - r.last_pump >= kPumpInterval) {
+    r.last_pump = now;
+    r.machine->Pump();
+  }
+  if (r.machine->keyboard().TakeStop()) OnStop(r);
+}
+
+pc98::KeyEvent NextKey() {
+  RunState& r = Run();
+  for (;;) {
+    Enter();
+    const pc98::KeyEvent e = r.machine->WaitKey();
+    if (!e.is_stop()) return e;
+    OnStop(r);
+  }
+}
+
+}  // namespace detail
+
+void ArmStop(std::function<void()> handler) {
+  detail::RunState& r = detail::Run();
+  r.stop_handler = std::move(handler);
+  r.stop_armed = true;
+}
+
+void DisarmStop() {
+  if (detail::RunState* r = detail::CurrentRun()) r->stop_armed = false;
+}
+
+bool StopArmed() { return detail::Run().stop_armed; }
+
+StopTrap::StopTrap(std::function<void()> handler) {
+  detail::RunState& r = detail::Run();
+  previous_ = r.stop_handler;
+  was_armed_ = r.stop_armed;
+  ArmStop(std::move(handler));
+}
+
+StopTrap::~StopTrap() {
+  if (detail::RunState* r = detail::CurrentRun()) {
+    r->stop_handler = std::move(previous_);
+    r->stop_armed = was_armed_;
+  }
+}
+
+void CheckStop() { detail::Enter(); }
+
+}  // namespace rt
