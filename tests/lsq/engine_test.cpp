@@ -375,6 +375,57 @@ TEST_F(Engine, SmallerJobAfterALargerOne) {
   EXPECT_NEAR(small.x(2), static_cast<double>(f.b), 1e-6);
 }
 
+// Every block that has a wide and a narrow form, on both sides of its width.
+TEST_F(Engine, WidthThresholds) {
+  struct Form {
+    const char* block;
+    int wide_from;
+    std::string wide, narrow;
+  };
+  const std::string header80 = "-----  Icycle =    1  " + std::string(58, '-');  // 80 columns
+  const Form forms[] = {
+      {"initial table", 124, "Ipara Ipin    Namex$             X (initial)  Lfix0",
+       "Ipara Ipin Namex$           X (initial) Lfix0  Sigx0"},
+      {"cycle table", 116, "Ipara  Namex$              Ipin    X (old)",
+       "Ipara  Ipin     X(old)     +    Delta X"},
+      {"final table", 126, "Ipara  Namex$            Ipin  X (initial)      X (old)",
+       "Ipara  Namex$          Ipin   X (initial)\n"},
+      {"cycle header", 126, "-----  Icycle =    1  -----  Rsse at Start =",
+       header80 + "\n       Rsse at Start ="},
+      {"trial line", 130, "  Alamc =", "\n                Alam ="},
+      {"residuals with Sigma(cald)", 136, "W(eff)/w    Sigma(cald)",
+       "    Coord        F Obs.     Sigma(obsd)"},
+  };
+  for (const int nchar : {115, 116, 123, 124, 125, 126, 129, 130, 135, 136}) {
+    lsq::ResetEngine();
+    Job j(10, 2);
+    LineData(j);
+    j.x(2) = 5.0f;  // far enough for several cycles
+    j.lout0 = 4;
+    j.lstat0 = 6;
+    j.nchar = static_cast<std::int16_t>(nchar);
+    j.Run(Line());
+    ASSERT_EQ(j.code, lsq::kConverged);
+    for (const Form& f : forms) {
+      SCOPED_TRACE(std::string(f.block) + " at " + std::to_string(nchar));
+      const bool wide = nchar >= f.wide_from;
+      EXPECT_EQ(Has(j.Listing(), f.wide), wide);
+      EXPECT_EQ(Has(j.Listing(), f.narrow), !wide);
+    }
+  }
+  // Without Sigma(cald) the residual listing turns wide from 126.
+  for (const int nchar : {125, 126}) {
+    lsq::ResetEngine();
+    Job j(10, 2);
+    LineData(j);
+    j.lout0 = 4;
+    j.nchar = static_cast<std::int16_t>(nchar);
+    j.Run(Line());
+    EXPECT_EQ(Has(j.Listing(), "Res/Sigma       W(eff)/w\n"), nchar == 126);
+    EXPECT_EQ(Has(j.Listing(), "    Coord        F Obs."), nchar == 125);
+  }
+}
+
 // The control block: derived from the first job's problem words, kept by a
 // later job with other words, the tolerances and message words set again.
 TEST_F(Engine, ControlBlockLivesForTheRun) {
