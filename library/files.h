@@ -1,0 +1,37 @@
+// The guarded open with its file-error recovery menu, the directory listing,
+// the existence test, the disk queries and the temporary files.
+//
+// Modules: OPNFILE (OPNFILE, OPNDIR, OPNRECOVER), DIR (DIRLIST, DIRRECOVER),
+// FILEXIST (FILEXIST, FEXERR), DSKSPAC (DSKSPAC, CURDRIVE) and TEMPIO
+// (TEMPDIR, TEMPCHK, TEMPDEL).  These are the only procedures that catch file
+// errors; every other file error ends the program with the error report.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace lib {
+
+// Opens name on channel in the kind of mode ("BO", "BN", "I", "A", ...).
+// On return mode is "" (open), "C" (another name wanted), "I" (ignored) or
+// "F" (a listing was shown instead).
+void OPNFILE(std::string& name, std::string& mode, std::int16_t channel);
+// Lists the working name; "F" listed (spec receives it), "C" given up.
+std::string OPNDIR(std::string& spec);
+// 0 listed, else the error number when the user gave up with [I].
+std::int16_t DIRLIST(std::string& spec);
+// -1 exists, 0 not found, else the file error number.
+std::int16_t FILEXIST(const std::string& name);
+// Free bytes of the path's drive, -1 for a bad drive.  Computed in 64 bits
+// and saturated at the largest long (2147483647).
+std::int32_t DSKSPAC(const std::string& path);
+// The current drive as "A:".
+std::string CURDRIVE();
+// The temporary directory, ending in "\".
+std::string TEMPDIR();
+// need >= 0: the file is about to be created, need bytes must be free;
+// need < 0: the file must exist.  Returns only when ready.
+void TEMPCHK(const std::string& name, std::int32_t need);
+void TEMPDEL(const std::string& name, std::int16_t channel);
+
+}  // namespace lib
