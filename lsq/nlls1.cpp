@@ -121,13 +121,14 @@ bool TooMany(Engine& E) {
   return false;
 }
 
+// n elements of elem_bytes fit in the free memory M (what the machine
+// offers less what the engine's other arrays hold): n <= M div 2 - 1024 for
+// int16, n <= M div 4 - 512 for single.
 bool Fits(Engine& E, const void* key, long n, long elem_bytes) {
   const long others = E.held_total - E.held[key];
   const long M = E.io->FreeMemory() - others;
   const long cap = elem_bytes == 2 ? M / 2 - 1024 : M / 4 - 512;
-  if (n <= cap) return true;
-  // The name is filled in by the caller's message.
-  return false;
+  return n <= cap;
 }
 
 void Hold(Engine& E, const void* key, long bytes) {

@@ -1,7 +1,8 @@
-// The engine's sound behaviour where a plain reading of its design would
-// run on after bad input, read stale or damped results, accept garbage or
-// claim convergence it has not reached.  Each case checks the outcome
-// against an independent computation and prints what it measured.
+// The engine at its edges: bad input stops the job before any model call, an
+// abnormal end hands nothing stale back, the statistics never come from a
+// damped factor, values that are not finite are never accepted, and
+// convergence is claimed only where it was reached.  Each case checks the
+// outcome against an independent computation and prints what it measured.
 #include <cmath>
 #include <cstdint>
 #include <iostream>
@@ -22,7 +23,7 @@ using lsqtest::Has;
 using lsqtest::Job;
 using lsqtest::LMat;
 
-class Faults : public ::testing::Test {
+class Robust : public ::testing::Test {
  protected:
   void SetUp() override { lsq::ResetEngine(); }
 };
@@ -120,7 +121,7 @@ std::vector<double> Values(const Job& j) {
 // Error 165, Error 169, more than 200 parameters, a bound parameter whose
 // binding sigma is 0 or negative: the job stops with code 2 before any
 // model call and hands nothing back.
-TEST_F(Faults, BadParameterSectionStopsTheJob) {
+TEST_F(Robust, BadParameterSectionStopsTheJob) {
   struct Case {
     const char* name;
     int p;
@@ -173,7 +174,7 @@ TEST_F(Faults, BadParameterSectionStopsTheJob) {
 // As many parameters as points (n - Nrank = 0): the deviation is undefined
 // (Warning 809), the scale is 1, and no number in the listing is infinite or
 // not a number.  A perfect fit adds Warning 811 with Aic 0.
-TEST_F(Faults, NoDegreeOfFreedomLeft) {
+TEST_F(Robust, NoDegreeOfFreedomLeft) {
   Job j(2, 2);
   j.coord(1) = 1.0f;
   j.coord(2) = 3.0f;
@@ -197,7 +198,7 @@ TEST_F(Faults, NoDegreeOfFreedomLeft) {
 }
 
 // A perfect fit (Rss exactly 0): Warning 811 and Aic 0, S 0, recommended 1.
-TEST_F(Faults, PerfectFitHasNoAic) {
+TEST_F(Robust, PerfectFitHasNoAic) {
   Job j(5, 1);
   for (int i = 1; i <= 5; ++i) {
     j.coord(i) = static_cast<float>(i);
@@ -220,7 +221,7 @@ TEST_F(Faults, PerfectFitHasNoAic) {
 
 // Lcycle -1 (no cycle): the statistics need a decomposition, made at the
 // start values; code 1, X unchanged, uncertainties those of the start.
-TEST_F(Faults, NoCycleDecomposesAtTheStart) {
+TEST_F(Robust, NoCycleDecomposesAtTheStart) {
   Job j(12, 3);
   for (int i = 1; i <= 12; ++i) {
     j.coord(i) = 0.5f * i;
@@ -254,7 +255,7 @@ TEST_F(Faults, NoCycleDecomposesAtTheStart) {
 // was damped, even when the damping was set back to 0 by its update: a
 // cycle-limit end (the last trial used Alam 2.8e-6, then a good ratio set it
 // to 0) and a convergence on a damped step (a local minimum of a peak fit).
-TEST_F(Faults, StatisticsComeFromAnUndampedDecomposition) {
+TEST_F(Robust, StatisticsComeFromAnUndampedDecomposition) {
   {
     Job j(12, 3);
     for (int i = 1; i <= 12; ++i) {
@@ -329,7 +330,7 @@ TEST_F(Faults, StatisticsComeFromAnUndampedDecomposition) {
 // rejected trial; the messages and code 2 stay.  From its second call on the
 // model delivers a wrong derivative (0.001 x^2 for x) and punishes any move of
 // b, so every trial of cycle 2 goes uphill.
-TEST_F(Faults, FailureHandsBackTheBestAcceptedPoint) {
+TEST_F(Robust, FailureHandsBackTheBestAcceptedPoint) {
   Job j(10, 2);
   LineData(j);
   j.fsig0 = 0.2f;
@@ -390,7 +391,7 @@ TEST_F(Faults, FailureHandsBackTheBestAcceptedPoint) {
   }, j, {0, 0}, 0.2, 0, std::max(s, 1.0));
   EXPECT_NEAR(j.sigx(1), want[0], 1e-4 * want[0]);
   EXPECT_NEAR(j.sigx(2), want[1], 1e-4 * want[1]);
-  // The last trial, which the design handed back before, was far off.
+  // The rejected trials, none of which is handed back, were far off.
   const std::regex trials(R"(Trials((?: +[-0-9.E+]+)+))");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(out, m, trials));
@@ -403,7 +404,7 @@ TEST_F(Faults, FailureHandsBackTheBestAcceptedPoint) {
 // and the ratio 0.5; with a tiny second column the critical damping
 // underflows to 0 as well.  The trial lines show Alam rising at every
 // rejected trial.
-TEST_F(Faults, RejectedTrialsAlwaysRaiseTheDamping) {
+TEST_F(Robust, RejectedTrialsAlwaysRaiseTheDamping) {
   for (const bool tiny_column : {false, true}) {
     SCOPED_TRACE(tiny_column ? "critical damping 0" : "Pred 0");
     lsq::ResetEngine();
@@ -441,7 +442,7 @@ TEST_F(Faults, RejectedTrialsAlwaysRaiseTheDamping) {
     std::vector<double> alam;
     for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator();
          ++it) {
-      EXPECT_LE(std::stod((*it)[3]), 0.0);  // Pred not above 0: the design left Alam alone
+      EXPECT_LE(std::stod((*it)[3]), 0.0);  // Pred not above 0: the ratio alone says 0.5
       alam.push_back(std::stod((*it)[5]));
     }
     ASSERT_GE(alam.size(), 3u);
@@ -455,7 +456,7 @@ TEST_F(Faults, RejectedTrialsAlwaysRaiseTheDamping) {
 // Non-finite values: a trial whose model value is not a number is rejected
 // and the fit goes on to the minimum; at the start they fail the residual
 // check (Error 303); in the Jacobian they end the iteration abnormally.
-TEST_F(Faults, NonFiniteValuesAreNeverAccepted) {
+TEST_F(Robust, NonFiniteValuesAreNeverAccepted) {
   // y = a sqrt(x - c): a first step that takes c beyond the smallest x gives NaN.
   auto root = [](const double* p, double x, double* d) {
     const double u = x - p[1];
@@ -516,7 +517,7 @@ TEST_F(Faults, NonFiniteValuesAreNeverAccepted) {
 // Convergence at a rank below the number of varied parameters: the dropped
 // parameter's uncertainty is shown as undetermined (never 0), handed back as
 // kUndetermined, and the code says not converged (it was never refined).
-TEST_F(Faults, RankDeficientEndIsNotConvergence) {
+TEST_F(Robust, RankDeficientEndIsNotConvergence) {
   Job j(10, 2);
   LineData(j);
   j.x(1) = 0.1f;
@@ -555,7 +556,7 @@ TEST_F(Faults, RankDeficientEndIsNotConvergence) {
 // A job that ends early hands back its own Rss (its last accepted sum), not
 // the previous job's; Error 761 from a model that writes Dfin while asked for
 // values only.
-TEST_F(Faults, EarlyEndHandsBackItsOwnRss) {
+TEST_F(Robust, EarlyEndHandsBackItsOwnRss) {
   Job first(10, 2);
   LineData(first);
   first.Run(lsqtest::MakeModel(Line));
@@ -600,7 +601,7 @@ TEST_F(Faults, EarlyEndHandsBackItsOwnRss) {
 // The user's ESC at the first evaluation or later: Error 999, Error 281 with
 // Lskip 10, "%%% Abnormal Termination" on the screen, code 2, nothing
 // handed back.
-TEST_F(Faults, UserAbortHandsNothingBack) {
+TEST_F(Robust, UserAbortHandsNothingBack) {
   for (const int at : {1, 3}) {
     SCOPED_TRACE("ESC at call " + std::to_string(at));
     lsq::ResetEngine();
@@ -633,7 +634,7 @@ TEST_F(Faults, UserAbortHandsNothingBack) {
 
 // Residuals of the wrong sign: Error 303 with the count, code 2, no
 // iteration, nothing handed back.
-TEST_F(Faults, WrongResidualsStopAtTheCheck) {
+TEST_F(Robust, WrongResidualsStopAtTheCheck) {
   Job j(10, 2);
   LineData(j);
   j.x(1) = 1.0f;
