@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -111,7 +112,8 @@ void CompareGolden(const std::string& name, const std::string& text) {
   const std::string path = Golden(name);
   if (std::getenv("LSQ_UPDATE_GOLDEN") != nullptr) {
     std::ofstream(path, std::ios::binary) << text;
-    GTEST_SKIP() << "rewrote " << path;
+    std::cout << "rewrote " << path << "\n";
+    return;
   }
   std::ifstream in(path, std::ios::binary);
   ASSERT_TRUE(in) << "missing golden file " << path;
@@ -162,34 +164,32 @@ TEST_F(Listing, TheFitIsRight) {
   EXPECT_GT(std::fabs(1.0 - static_cast<double>(r.x[0])), 100 * std::sqrt(static_cast<double>(r.cov[0][0])));
 }
 
-TEST_F(Listing, JobWordsAt80Columns) {
-  Job j(12, 4);
-  Prepare(j);
-  j.nchar = 80;
-  j.Run(lsqtest::MakeModel(Model));
-  CompareGolden("fit80.txt", j.Listing());
-}
-
-TEST_F(Listing, JobWordsAt136Columns) {
-  Job j(12, 4);
-  Prepare(j);
-  j.nchar = 136;
-  j.Run(lsqtest::MakeModel(Model));
-  CompareGolden("fit136.txt", j.Listing());
-}
-
-// Lout0 4 and Lstat0 6: trial lines, the banners on the screen channel and
-// the wide residual listing with Sigma(cald); the screen channel follows
-// the listing in the golden file.
-TEST_F(Listing, TrialLinesAndSigmaCald) {
-  Job j(12, 4);
-  Prepare(j);
-  j.nchar = 136;
-  j.lout0 = 4;
-  j.lstat0 = 6;
-  j.Run(lsqtest::MakeModel(Model));
-  CompareGolden("trials136.txt",
-                j.Listing() + "----- screen channel -----\n" + j.Screen());
+// The job's problem words at 80 and 136 columns; Lout0 4 and Lstat0 6 at 136:
+// trial lines, the banners on the screen channel and the wide residual
+// listing with Sigma(cald) (the screen channel follows the listing).
+TEST_F(Listing, GoldenText) {
+  const struct {
+    const char* file;
+    std::int16_t nchar, lout0, lstat0;
+    bool screen;
+  } cases[] = {
+      {"fit80.txt", 80, 3, 5, false},
+      {"fit136.txt", 136, 3, 5, false},
+      {"trials136.txt", 136, 4, 6, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    lsq::ResetEngine();
+    Job j(12, 4);
+    Prepare(j);
+    j.nchar = c.nchar;
+    j.lout0 = c.lout0;
+    j.lstat0 = c.lstat0;
+    j.Run(lsqtest::MakeModel(Model));
+    std::string text = j.Listing();
+    if (c.screen) text += "----- screen channel -----\n" + j.Screen();
+    CompareGolden(c.file, text);
+  }
 }
 
 }  // namespace
