@@ -66,6 +66,7 @@ int RunProgram(std::string_view name, const std::function<void()>& body, std::os
   bool fatal = false;
   int code = 0;
   std::string place;
+  r.error_place.clear();
   try {
     body();
   } catch (const ProgramEnd& e) {

@@ -45,8 +45,10 @@ RunScope::~RunScope() {
     if (ch) (void)ch->file.Close();
     ch.reset();
   }
-  state_->dos->SetScreenSink(previous_ && previous_->dos == state_->dos ? &previous_->sink : nullptr);
-  detail::SetCurrentRun(previous_);
+  if (detail::CurrentRun() == state_.get()) {
+    state_->dos->SetScreenSink(previous_ && previous_->dos == state_->dos ? &previous_->sink : nullptr);
+    detail::SetCurrentRun(previous_);
+  }
 }
 
 pc98::Machine& Machine() { return *detail::Run().machine; }

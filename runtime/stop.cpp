@@ -2,6 +2,7 @@
 #include "runtime/stop.h"
 
 #include <chrono>
+#include <exception>
 
 #include "runtime/detail/state.h"
 #include "runtime/error.h"
@@ -48,6 +49,8 @@ void Enter() {
     r.last_pump = now;
     r.machine->Pump();
   }
+  // An error that left a place has been handled by now.
+  if (!r.error_place.empty() && std::uncaught_exceptions() == 0) r.error_place.clear();
   if (r.machine->keyboard().TakeStop()) OnStop(r);
 }
 
