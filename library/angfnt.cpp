@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "library/detail/machine.h"
+#include "runtime/run.h"
 #include "library/graphics.h"
 
 namespace lib {
@@ -26,7 +26,7 @@ void Define(std::uint16_t jis, const std::array<std::uint16_t, 16>& rows) {
     pattern[2 * r] = static_cast<std::uint8_t>(rows[r] >> 8);
     pattern[2 * r + 1] = static_cast<std::uint8_t>(rows[r] & 0xFF);
   }
-  detail::Machine().chars().DefineUser(jis, pattern);
+  rt::Machine().chars().DefineUser(jis, pattern);
 }
 
 }  // namespace

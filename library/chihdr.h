@@ -80,4 +80,9 @@ struct CHIHDR {
 // characters as blanks, and what would reach the right frame is cut.
 std::vector<std::string> RECCLINES(const CHIHDR& h);
 
+// Shows the header box on the console from the cursor's row on, one line
+// each (RECCLINES).  Called when a chi file has been read and before the
+// output dialogue of a chi file.
+void PRNRECC(const CHIHDR& h);
+
 }  // namespace lib

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "library/detail/machine.h"
+#include "runtime/run.h"
 #include "library/graphics.h"
 #include "library/numeric.h"
 #include "runtime/numtext.h"
@@ -66,7 +66,7 @@ bool TooMany(double first, double last, double step, double limit) {
 
 void FRAME(std::int16_t& x1, std::int16_t& y1, std::int16_t& x2, std::int16_t& y2, float xmin,
            float xmax, float xstep, float ymin, float ymax, float ystep, std::int16_t colour) {
-  pc98::Machine& m = detail::Machine();
+  pc98::Machine& m = rt::Machine();
   pc98::Graphics& g = m.graphics();
 
   if (x1 > x2) std::swap(x1, x2);

@@ -5,7 +5,7 @@
 // complementing lines the graph cursors are drawn with.
 //
 // Screen dots: x 0..639 to the right, y 0..399 downwards.  The procedures
-// draw on the running machine (library/detail/machine.h).
+// draw on the machine of the current run (runtime/run.h).
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // State: the graphics work segment, looked up by the first KPUT of a run.
 #include <cstdint>
 
-#include "library/detail/machine.h"
+#include "runtime/run.h"
 #include "library/graphics.h"
 #include "runtime/strings.h"
 
@@ -23,7 +23,7 @@ std::int16_t LIOSEG() { return kGraphicsWorkSegment; }
 void KPUT(std::int16_t x, std::int16_t y, std::string_view text, std::int16_t colour,
           std::int16_t mode) {
   if (work_segment == 0) work_segment = LIOSEG();
-  pc98::Machine& m = detail::Machine();
+  pc98::Machine& m = rt::Machine();
   pc98::Graphics& g = m.graphics();
   const int background = mode == 0 ? pc98::Graphics::kTransparent : mode;
   int px = x;

@@ -1,6 +1,6 @@
 // LINEXOR: the complementing line the graph cursors are drawn and erased
 // with.
-#include "library/detail/machine.h"
+#include "runtime/run.h"
 #include "library/graphics.h"
 #include "runtime/error.h"
 
@@ -8,7 +8,7 @@ namespace lib {
 
 void LINEXOR(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t mode) {
   if (mode < 0 || mode > 2) throw rt::RuntimeError(5, "LINEXOR");
-  detail::Machine().graphics().XorLine(x1, y1, x2, y2);
+  rt::Machine().graphics().XorLine(x1, y1, x2, y2);
 }
 
 }  // namespace lib

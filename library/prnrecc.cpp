@@ -8,6 +8,7 @@
 
 #include "library/chihdr.h"
 #include "library/dectab.h"
+#include "runtime/console.h"
 #include "runtime/numtext.h"
 #include "runtime/strings.h"
 
@@ -249,6 +250,10 @@ std::vector<std::string> RECCLINES(const CHIHDR& header) {
   line([&](BoxLine& l) { l.Put(kCount); l.Put(Plain(h.n_points)); });
   lines.push_back(std::string(kBottomLeft) + Repeat(kHorizontal, 38) + kBottomRight);
   return lines;
+}
+
+void PRNRECC(const CHIHDR& h) {
+  for (const std::string& line : RECCLINES(h)) rt::Print(line);
 }
 
 }  // namespace lib

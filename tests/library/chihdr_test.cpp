@@ -14,6 +14,8 @@
 #include "library/dectab.h"
 #include "pc98/sjis.h"
 #include "pc98/textscreen.h"
+#include "runtime/console.h"
+#include "runtime/headless.h"
 
 namespace {
 
@@ -351,6 +353,19 @@ TEST(ReccLines, KanjiInTheSampleKeepTheirColumns) {
   const auto lines = lib::RECCLINES(h);
   EXPECT_EQ(lines[1], Inner(S("試料 : ") + sample));
   ExpectOneRowEach(lines);
+}
+
+TEST(Prnrecc, ShowsTheBoxFromTheCursorsRowOn) {
+  rt::HeadlessRun run;
+  rt::Print("read:");
+  const lib::CHIHDR h = WaveHeader(true, -1.5f);
+  lib::PRNRECC(h);
+  const auto lines = WaveLines(true, -1.5f);
+  EXPECT_EQ(run.Row(1), "read:");
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    EXPECT_EQ(run.Row(static_cast<int>(i) + 2), pc98::SjisToUtf8(lines[i])) << i;
+  EXPECT_EQ(run.machine().text().cursor().row, static_cast<int>(lines.size()) + 2);
+  EXPECT_EQ(run.Row(3), "│試料 : Cu foil, 10 K" + std::string(56, ' ') + "│");
 }
 
 }  // namespace

@@ -15,11 +15,11 @@
 #include <tuple>
 #include <vector>
 
-#include "library/detail/machine.h"
 #include "pc98/frontend/snapshot.h"
 #include "pc98/machine.h"
 #include "pc98/sjis.h"
 #include "runtime/error.h"
+#include "runtime/headless.h"
 
 namespace {
 
@@ -122,13 +122,13 @@ TEST(SmallTxt, MarksEverySingleByteCharacterAndDropsDoubleByteOnes) {
 // ---------------------------------------------------------------------------
 // Drawing on the machine
 
+// A headless run: its machine is the one the library draws on.
 class MachineTest : public ::testing::Test {
  protected:
-  void SetUp() override { lib::detail::SetMachine(&m); }
-  void TearDown() override { lib::detail::SetMachine(nullptr); }
   Graphics& g() { return m.graphics(); }
 
-  pc98::Machine m;
+  rt::HeadlessRun run;
+  pc98::Machine& m = run.machine();
 };
 
 using Dot = std::tuple<int, int, int>;  // x, y, colour

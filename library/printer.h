@@ -1,0 +1,90 @@
+// The printer's control codes: the state of the printer (width, control-code
+// family, code table) and the sequences the reports and hard copies write to
+// the printer channel (channel 3).  Two families: EPSON ESC/P (kind "E") and
+// NEC PC-PR (kind "P").
+//
+//   PRNSETUP();                     // at start: PRNLEN and PRNCTRL
+//   out += PRNINIT(0);              // before a printout (asks what is unknown)
+//   out += PRNLF(36) + "\r\n";      // a line 36 head dots below
+//   out += PRNHPOS(38) + PRNKANJI(text);
+//
+// The state lasts for the whole run.  None of these touches a file: the
+// callers write the sequences to channel 3 themselves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lib {
+
+// The sequences of one family; all empty while the kind is unknown.
+struct PrinterCodes {
+  std::string angstrom;     // the Å sign (6 bytes)
+  std::string kanji_on, kanji_off;
+  std::string wide_on, wide_off;
+  std::string bold_on, bold_off;
+  std::string superscript, subscript, normal;  // normal ends either
+};
+
+struct PrinterState {
+  std::int16_t width = 0;  // 0 (unknown), 80 or 136 columns
+  std::int16_t kind = 0;   // 'E', 'P' or anything else (unknown); 0 when never set
+  PrinterCodes codes;
+};
+
+// Width and kind from the environment values, then PRNCODES:
+//   PRNLEN  read as a number ("" reads 0) and rounded: below 80 leaves the
+//           width unknown (0), 80 to 135 gives 80, 136 and more 136;
+//   PRNCTRL upper-cased; when it contains "ESC/P" or "PC-PR" the kind is the
+//           code of its first character (so "esc/p" gives 'E', "PC-PR201"
+//           'P'); otherwise 0 (unknown, asked at the first printout).
+void PRNSETUP(std::string_view prnlen, std::string_view prnctrl);
+// The same with PRNLEN and PRNCTRL from the DOS environment of the run.
+void PRNSETUP();
+// Fills the code table for kind 'E' or 'P'; any other kind leaves it as it is.
+void PRNCODES();
+
+// The sequence for the start of a printout, after making sure width and kind
+// are known; the answers stay for the run.  While the width is unknown: a
+// beep and "プリンタの印字桁数は (136 or 80)  " for one integer, until it
+// is 80 or 136.  While the kind is unknown: "プリンタの種類は  [P]: PC-PR系,
+// [E]: ESC/P系  " and one key, E or P (a-z upper-cased; any other key,
+// a special key or a double-byte character beeps), confirmed on the same
+// line with "EPSON ESC/P コントロールコード" or "NEC PC-PR互換コントロール
+// コード".  Returns for reset <> 0 the printer reset, else the set-up
+// (PC-PR's includes the download of the 24 x 24 Å as character 7621h).
+std::string PRNINIT(std::int16_t reset);
+
+std::int16_t PRNCOLS();   // the width: 0, 80 or 136
+std::string PRNTYPE();    // the kind as one character ("E", "P", "\0" never set)
+
+std::string PRNWIDE(std::int16_t on);   // wide print on (on <> 0) or off
+std::string PRNBOLD(std::int16_t on);   // emphasised on (on <> 0) or off
+std::string PRNSUPSUB(std::int16_t n);  // superscript (n > 0), subscript (n < 0), normal (0)
+std::string ANGPRN();                   // the Å sign
+
+// Line spacing of n head dots (ESC/P 1/180 inch: ESC 3 n; otherwise PC-PR's
+// ESC T and two digits of n * 3 \ 4 in 1/120 inch); 24 feeds one bit-image
+// band.  The caller's line end then feeds that distance.  A distance beyond
+// one command (ESC/P n > 255, PC-PR n * 3 \ 4 > 99) comes in parts: the
+// sequence sets each earlier part and feeds it with a line feed (0Ah), and
+// leaves the last part as the spacing, so the caller's line end completes
+// the whole distance.  n < 0 is run-time error 5.
+std::string PRNLF(std::int16_t n);
+// To the absolute horizontal position n in 1/60 inch (ESC/P: ESC $ and n as
+// 16 bits, little-endian; otherwise PC-PR's ESC F and the last four digits
+// of n * 8 \ 3 in 1/160 inch); "" for n = 0.  n < 0 is run-time error 5.
+std::string PRNHPOS(std::int16_t n);
+// The printer form of a text: each run of double-byte characters as JIS
+// codes between kanji mode on and off; a text without one is unchanged.
+std::string PRNKANJI(std::string_view text);
+
+namespace detail {
+
+// The printer state of the run (tests reset it with Printer() = {}).
+PrinterState& Printer();
+
+}  // namespace detail
+
+}  // namespace lib
