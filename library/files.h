@@ -16,6 +16,14 @@ namespace lib {
 // On return mode is "" (open), "C" (another name wanted), "I" (ignored) or
 // "F" (a listing was shown instead).
 void OPNFILE(std::string& name, std::string& mode, std::int16_t channel);
+// The same for an output file about to receive need bytes ("BN"): when an
+// existing file is to be overwritten with [O], the free space of its drive
+// plus the old file's size must exceed need before the old file is emptied;
+// otherwise "ディスクの残り容量が不足しています。" need "バイト以上必要です。"
+// is shown, the old file stays as it was and "C" comes back.  The output
+// dialogue OPNWRIT opens this way; the free-space check after the open stays
+// the caller's.
+void OPNFILE(std::string& name, std::string& mode, std::int16_t channel, std::int32_t need);
 // Lists the working name; "F" listed (spec receives it), "C" given up.
 std::string OPNDIR(std::string& spec);
 // 0 listed, else the error number when the user gave up with [I].
