@@ -5,7 +5,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <deque>
@@ -22,49 +21,21 @@
 #include "pc98/machine.h"
 #include "pc98/sjis.h"
 #include "runtime/headless.h"
+#include "tests/runtime/run_fixture.h"
 
 namespace libtest {
 
 namespace fs = std::filesystem;
 
+using runtime_test::ReadHost;
+using runtime_test::Sjis;
 // A fresh folder under the system's temporary directory, removed afterwards.
-class Scratch {
- public:
-  Scratch() {
-    std::string tmpl = (fs::temp_directory_path() / "lib-console-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& s) const { return path_ / s; }
+using runtime_test::Scratch;
 
- private:
-  fs::path path_;
-};
-
-// The Shift-JIS bytes of a UTF-8 literal.
-inline std::string Sjis(const std::string& utf8) {
-  auto s = pc98::Utf8ToSjis(utf8);
-  if (!s) throw std::runtime_error("no Shift-JIS for " + utf8);
-  return *s;
-}
-
+// Writes a host file, creating the folders on the way.
 inline void WriteHost(const fs::path& p, const std::string& bytes) {
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << bytes;
-}
-
-inline std::string ReadHost(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // Rows of a screen text (Utf8Lines or a snapshot), from 1.
