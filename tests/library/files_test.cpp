@@ -336,14 +336,20 @@ TEST_F(Open, CommandIsRefusedInAHeadlessRun) {
 }
 
 TEST_F(Open, StopFromTheMenuKeepsThePrinterPlaceholder) {
-  Start("qy{RET}");
-  WriteHost(a / "X.CHI", "a");
-  WriteHost(a / "QEVTEMP$.$$$", "");
-  std::string name = "A:\\X.CHI";
-  EXPECT_EQ(run->Run([&] { (void)Opn("", name, "BN"); }), 0);
-  EXPECT_NE(Screen().find(kStopped), std::string::npos);
-  EXPECT_TRUE(fs::exists(a / "QEVTEMP$.$$$"));
-  EXPECT_EQ(rt::Err(), 0);  // the handler is left behind with the program
+  // [Q], STOP and CTRL+C at the menu: the stop question comes while the
+  // error is being handled, so the placeholder is left for the next start.
+  for (const char* keys : {"qy{RET}", "{STOP}y{RET}", "{CTRL-C}y{RET}"}) {
+    run.reset();
+    lib::detail::ResetFileModules();
+    Start(keys);
+    WriteHost(a / "X.CHI", "a");
+    WriteHost(a / "QEVTEMP$.$$$", "");
+    std::string name = "A:\\X.CHI";
+    EXPECT_EQ(run->Run([&] { (void)Opn("", name, "BN"); }), 0) << keys;
+    EXPECT_NE(Screen().find(kStopped), std::string::npos) << keys;
+    EXPECT_TRUE(fs::exists(a / "QEVTEMP$.$$$")) << keys;
+    EXPECT_EQ(rt::Err(), 0) << keys;  // the handler is left behind with the program
+  }
 }
 
 TEST_F(Open, MissingInputFileShowsTheMenuWithoutOverwrite) {
