@@ -8,7 +8,12 @@
 //   out += PRNLF(36) + "\r\n";      // a line 36 head dots below
 //   out += PRNHPOS(38) + PRNKANJI(text);
 //
-// The state lasts for the whole run.  None of these touches a file: the
+// The printer channel: every program opens channel 3 at start (PRNOPEN)
+// and closes it at its normal end (PRNCLOSE); the reports write to it and
+// push a finished printout out with PRNFLUSH.
+//
+// The state lasts for the whole run.  Apart from PRNOPEN, PRNCLOSE and
+// PRNINIT's questions none of these touches a file or the console: the
 // callers write the sequences to channel 3 themselves.
 #pragma once
 
@@ -32,6 +37,26 @@ struct PrinterState {
   std::int16_t kind = 0;   // 'E', 'P' or anything else (unknown); 0 when never set
   PrinterCodes codes;
 };
+
+// The printer channel, channel 3, opened at the start of every program.
+// TEMPCHK of the placeholder TEMPDIR() + "QEVTEMP$.$$$" (a leftover one is
+// reported and deleted; an unusable temporary drive ends the program).
+// When TEMPDIR() + "PRNPORT" does not exist (the printer driver QEVPRN.SYS
+// is not installed): a beep, "QEVPRN.SYS が組み込まれていません。 プリンタ
+// に出力できません。" and YESNO "続行しますか ?"; No ends the program
+// (ABORTRUN), Yes collects the printout in the file PRNPORT of the
+// temporary directory.  Then the placeholder is opened for output as
+// channel 3 and forced onto PRNPORT, opened for appending on the next free
+// channel (so a printout collected by an earlier run is kept and the new
+// one added after it), whose own channel is closed again; the placeholder
+// itself stays empty.  Last PRNSETUP.
+void PRNOPEN();
+// The normal end of the printer channel: closes channel 3 and deletes the
+// placeholder (TEMPDEL, with its message when the placeholder has gone).
+void PRNCLOSE();
+// Pushes what channel 3 holds to the printer (LOF of the channel); called
+// when a printout is complete.
+void PRNFLUSH();
 
 // Width and kind from the environment values, then PRNCODES:
 //   PRNLEN  read as a number ("" reads 0) and rounded: below 80 leaves the

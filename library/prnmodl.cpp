@@ -1,4 +1,5 @@
-// PRNMODL: the printer's width, control-code family and code table, and the
+// PRNMODL: the printer channel (channel 3 forced onto the printer driver's
+// device), the printer's width, control-code family and code table, and the
 // control sequences of the two families.
 //
 // State: the printer state (width, kind, code table) for the whole run.
@@ -8,8 +9,11 @@
 #include <string>
 
 #include "dos/dos.h"
+#include "library/files.h"
 #include "library/graphics.h"
 #include "library/printer.h"
+#include "library/prompts.h"
+#include "runtime/channels.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
 #include "runtime/input.h"
@@ -21,6 +25,18 @@ namespace lib {
 namespace {
 
 constexpr std::int16_t kEscP = 'E';
+constexpr std::int16_t kPrinterChannel = 3;
+
+// The printer placeholder and the printer driver's device, in the
+// temporary directory.
+constexpr char kPlaceholder[] = "QEVTEMP$.$$$";
+constexpr char kDevice[] = "PRNPORT";
+// QEVPRN.SYS が組み込まれていません。 プリンタに出力できません。
+constexpr char kNoDriver[] =
+    "QEVPRN.SYS \x82\xAA\x91g\x82\xDD\x8D\x9E\x82\xDC\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81" "B "
+    "\x83v\x83\x8A\x83\x93\x83^\x82\xC9\x8Fo\x97\xCD\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81" "B";
+// 続行しますか ?
+constexpr char kGoOn[] = "\x91\xB1\x8Ds\x82\xB5\x82\xDC\x82\xB7\x82\xA9 ?";
 constexpr std::int16_t kPcPr = 'P';
 
 std::string Seq(std::initializer_list<unsigned char> bytes) {
@@ -142,6 +158,30 @@ PrinterState& Printer() {
 }
 
 }  // namespace detail
+
+void PRNOPEN() {
+  rt::Place here("PRNOPEN");
+  const std::string placeholder = TEMPDIR() + kPlaceholder;
+  TEMPCHK(placeholder, 0);
+  const std::string device = TEMPDIR() + kDevice;
+  if (FILEXIST(device) != -1) {
+    rt::Beep();
+    rt::Print(kNoDriver);
+    if (YESNO(kGoOn) == 0) ABORTRUN();
+  }
+  rt::Open(placeholder, dos::OpenMode::kOutput, kPrinterChannel);
+  // Appending: without the driver PRNPORT is an ordinary file, and what an
+  // earlier run collected there stays (the driver's device appends anyway).
+  const int n = rt::FreeFile();
+  rt::Open(device, dos::OpenMode::kAppend, n);
+  rt::ForceDup(kPrinterChannel, n);
+  rt::Close(n);
+  PRNSETUP();
+}
+
+void PRNCLOSE() { TEMPDEL(TEMPDIR() + kPlaceholder, kPrinterChannel); }
+
+void PRNFLUSH() { (void)rt::Lof(kPrinterChannel); }
 
 void PRNSETUP(std::string_view prnlen, std::string_view prnctrl) {
   PrinterState& p = detail::Printer();

@@ -1,0 +1,121 @@
+// PARFILE: the parameter directory, the guarded opening of a theory table
+// with its identification check, the stop for a table that is not what the
+// caller expects, and the sixteen table files of the suite.
+//
+// State: the parameter directory once computed ("" until the first call).
+#include <string>
+
+#include "library/detail/console.h"
+#include "library/files.h"
+#include "library/prompts.h"
+#include "library/theory.h"
+#include "runtime/channels.h"
+#include "runtime/console.h"
+#include "runtime/run.h"
+#include "runtime/strings.h"
+
+namespace lib {
+
+namespace {
+
+// パラメータファイル @ がありません。
+constexpr char kParMissing[] =
+    "\x83p\x83\x89\x83\x81\x81[\x83^\x83t\x83@\x83" "C\x83\x8B @ \x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
+// パラメータファイルの入ったディスクをドライブ && にセットして下さい。
+constexpr char kParInsert[] =
+    "\x83p\x83\x89\x83\x81\x81[\x83^\x83t\x83@\x83" "C\x83\x8B\x82\xCC\x93\xFC\x82\xC1\x82\xBD\x83" "f\x83" "B\x83X\x83N\x82\xF0"
+    "\x83h\x83\x89\x83" "C\x83u && \x82\xC9\x83Z\x83" "b\x83g\x82\xB5\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81" "B";
+// パラメータファイル @ が異常です。
+constexpr char kParBad[] =
+    "\x83p\x83\x89\x83\x81\x81[\x83^\x83t\x83@\x83" "C\x83\x8B @ \x82\xAA\x88\xD9\x8F\xED\x82\xC5\x82\xB7\x81" "B";
+
+std::string g_pardir;
+
+// Number of characters of a Shift-JIS text.
+std::size_t Characters(std::string_view s) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size(); i += rt::CharLen(s, i)) ++n;
+  return n;
+}
+
+// The message with its two-character field "&&" holding the first two
+// bytes of name (its drive, "A:"), padded with blanks.
+std::string WithDrive(std::string_view message, std::string_view name) {
+  std::string out(message);
+  std::string field(name.substr(0, 2));
+  field.resize(2, ' ');
+  if (const std::size_t at = out.find("&&"); at != std::string::npos) out.replace(at, 2, field);
+  return out;
+}
+
+}  // namespace
+
+// The identification texts are the two pieces of each table joined.
+const std::array<TheoryTable, 16> kTheoryTables = {{
+    {"TLAPHHS0.PAR", "to s-wave by Herman-Skillman", 14, 82},
+    {"TLAPHHS1.PAR", "s-shell Excitation by Herman-Skillman", 6, 82},
+    {"TLAPHHS2.PAR", "to d-wave by Herman-Skillman", 14, 82},
+    {"TLAPHCR1.PAR", "s-shell Excitation by Clementi-Roetti", 12, 52},
+    {"TLSPHHS.PAR ", "Phase Shift by Herman-Skillman", 14, 82},
+    {"TLSPHCR.PAR ", "Phase Shift by Clementi-Roetti", 6, 35},
+    {"TLAMPHS.PAR ", "Amplitude by Herman-Skillman", 14, 82},
+    {"TLAMPCR.PAR ", "Amplitude by Clementi-Roetti", 6, 35},
+    {"SWK25SPH.PAR", "Scattering Phase Shift for s-shell Excitation by Curved Wave Formalism, r= 2.5", 5, 98},
+    {"SWK40SPH.PAR", "Scattering Phase Shift for s-shell Excitation by Curved Wave Formalism, r= 4.0", 5, 98},
+    {"SWL25SPH.PAR", "Scattering Phase Shift for p-shell Excitation by Curved Wave Formalism, r= 2.5", 5, 98},
+    {"SWL40SPH.PAR", "Scattering Phase Shift for p-shell Excitation by Curved Wave Formalism, r= 4.0", 5, 98},
+    {"SWK25AMP.PAR", "Amplitude for s-shell Excitation by Curved Wave Formalism, r= 2.5", 5, 98},
+    {"SWK40AMP.PAR", "Amplitude for s-shell Excitation by Curved Wave Formalism, r= 4.0", 5, 98},
+    {"SWL25AMP.PAR", "Amplitude for p-shell Excitation by Curved Wave Formalism, r= 2.5", 5, 98},
+    {"SWL40AMP.PAR", "Amplitude for p-shell Excitation by Curved Wave Formalism, r= 4.0", 5, 98},
+}};
+
+const TheoryTable* TheoryTableOf(std::string_view name) {
+  const std::string wanted = rt::UCase(rt::RTrim(name));
+  for (const TheoryTable& t : kTheoryTables)
+    if (rt::RTrim(t.name) == wanted) return &t;
+  return nullptr;
+}
+
+std::string TheoryId(std::string_view name) {
+  const TheoryTable* t = TheoryTableOf(name);
+  return t != nullptr ? t->id : "";
+}
+
+namespace detail {
+void ResetParfile() { g_pardir.clear(); }
+}  // namespace detail
+
+std::string PARDIR() {
+  if (!g_pardir.empty()) return g_pardir;
+  std::string v = rt::Trim(rt::Dos().GetEnv("PARADIR"));
+  if (detail::OneCharacter(v) && v != "\\") v += ':';
+  if (!detail::HasChar(v, ':')) v = CURDRIVE() + v;
+  if (Characters(v) == 2) v += "\\PARMETER\\";
+  g_pardir = detail::WithBackslash(v);
+  return g_pardir;
+}
+
+void PAROPEN(const std::string& name, std::int16_t fileno, const std::string& id) {
+  rt::Place here("PAROPEN");
+  // Any error of the test (no directory, no disk) counts as not found: the
+  // user is asked for the disk until the file is there.
+  while (FILEXIST(name) != -1) {
+    rt::Beep();
+    rt::Print(detail::WithName(kParMissing, name));
+    rt::Print(WithDrive(kParInsert, name));
+    WAITREADY();
+  }
+  rt::Open(name, dos::OpenMode::kInput, fileno);
+  // An empty file has no first line to check.
+  if (rt::Eof(fileno)) PARBAD(name);
+  const std::string line = rt::LineInput(fileno);
+  if (rt::InStr(line, id) == 0) PARBAD(name);
+}
+
+void PARBAD(const std::string& name) {
+  rt::Print(detail::WithName(kParBad, name));
+  ABORTRUN();
+}
+
+}  // namespace lib
