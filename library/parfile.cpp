@@ -98,15 +98,18 @@ std::string PARDIR() {
 
 void PAROPEN(const std::string& name, std::int16_t fileno, const std::string& id) {
   rt::Place here("PAROPEN");
+  // The four table names of 11 characters come with their trailing blank,
+  // which is no part of the name on disk.
+  const std::string file = rt::RTrim(name);
   // Any error of the test (no directory, no disk) counts as not found: the
   // user is asked for the disk until the file is there.
-  while (FILEXIST(name) != -1) {
+  while (FILEXIST(file) != -1) {
     rt::Beep();
     rt::Print(detail::WithName(kParMissing, name));
     rt::Print(WithDrive(kParInsert, name));
     WAITREADY();
   }
-  rt::Open(name, dos::OpenMode::kInput, fileno);
+  rt::Open(file, dos::OpenMode::kInput, fileno);
   // An empty file has no first line to check.
   if (rt::Eof(fileno)) PARBAD(name);
   const std::string line = rt::LineInput(fileno);

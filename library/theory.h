@@ -63,7 +63,8 @@ std::string PARDIR();
 
 // Opens the text file name for input as channel fileno once it exists and
 // checks that its first line contains id; returns with the channel at the
-// second line.  While the file cannot be found: a beep, "パラメータファイル
+// second line.  Trailing blanks of name (the 12-character form of an
+// 11-character table name) are no part of the file's name.  While the file cannot be found: a beep, "パラメータファイル
 // @ がありません。", "パラメータファイルの入ったディスクをドライブ && に
 // セットして下さい。" (&& the first two characters of name) and a key wait
 // (WAITREADY), then it looks again.  A first line without id: PARBAD.
