@@ -208,42 +208,40 @@ std::vector<std::uint8_t> XanImage(const SPECHDR& hdr, const rt::Array<SCANBLK>&
 // ---------------------------------------------------------------------------
 // The chi file
 
-void HdrCopy(const SPECHDR& spec, std::span<std::uint8_t> chi) {
-  Put(chi, 42, spec.sample);
-  Put(chi, 110, spec.data_file);
-  Put(chi, 122, spec.date);
-  rt::PutText(chi, 130, 12, spec.instrument);
-  rt::PutText(chi, 142, 10, spec.crystal);
-  Put(chi, 152, spec.absorber);
-  Put(chi, 154, spec.edge);
-  rt::PutF32(chi, 156, spec.e0_ev);
-  rt::PutF32(chi, 160, spec.jump);
+void HdrCopy(const SPECHDR& spec, lib::CHIHDR& chi) {
+  chi.sample = spec.sample;
+  chi.data_file = spec.data_file;
+  chi.date = spec.date;
+  chi.instrument = spec.instrument;
+  chi.crystal = spec.crystal;
+  chi.absorber = spec.absorber;
+  chi.edge = spec.edge;
+  chi.e0_ev = spec.e0_ev;
+  chi.edge_jump = spec.jump;
 }
 
-void PrepareChiHeader(std::span<std::uint8_t> chi, std::string_view axis) {
-  rt::PutText(chi, 0, 40, std::string(kChiTitle) + std::string(axis));
-  rt::PutText(chi, 40, 2, "\r\n");
-  rt::PutText(chi, 107, 3, "\r\n\x1A");
+void PrepareChiHeader(lib::CHIHDR& chi, std::string_view axis) {
+  chi.title = std::string(lib::kChiTitle) + std::string(axis);
+  chi.SetSeparators();
 }
 
-void SetChiExtraction(std::span<std::uint8_t> chi, float smooth_width, std::int16_t passes,
-                      std::int16_t n) {
-  rt::PutF32(chi, 164, smooth_width);
-  rt::PutI16(chi, 168, passes);
-  rt::PutI16(chi, 222, n);
+void SetChiExtraction(lib::CHIHDR& chi, float smooth_width, std::int16_t passes, std::int16_t n) {
+  chi.smooth_width_per_angstrom = smooth_width;
+  chi.smooth_passes = passes;
+  chi.n_points = n;
 }
 
-long ChiBytesNeeded(std::span<const std::uint8_t> chi) {
-  return static_cast<long>(kChiHdrSize) + 8L * std::max<int>(rt::GetI16(chi, 222), 0);
+long ChiBytesNeeded(const lib::CHIHDR& chi) {
+  return static_cast<long>(lib::CHIHDR::kSize) + 8L * std::max<int>(chi.n_points, 0);
 }
 
-std::vector<std::uint8_t> ChiImage(std::span<const std::uint8_t> chi, const rt::Array<float>& x,
+std::vector<std::uint8_t> ChiImage(const lib::CHIHDR& chi, const rt::Array<float>& x,
                                    const rt::Array<float>& y) {
-  const int n = std::max<int>(rt::GetI16(chi, 222), 0);
-  std::vector<std::uint8_t> out(kChiHdrSize + 8 * static_cast<std::size_t>(n));
-  std::copy(chi.begin(), chi.begin() + kChiHdrSize, out.begin());
+  const int n = std::max<int>(chi.n_points, 0);
+  std::vector<std::uint8_t> out(lib::CHIHDR::kSize + 8 * static_cast<std::size_t>(n));
+  chi.Write(out);
   for (int i = 1; i <= n; ++i) {
-    const std::size_t off = kChiHdrSize + 8 * static_cast<std::size_t>(i - 1);
+    const std::size_t off = lib::CHIHDR::kSize + 8 * static_cast<std::size_t>(i - 1);
     rt::PutF32(out, off, x(i));
     rt::PutF32(out, off + 4, y(i));
   }

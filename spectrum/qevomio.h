@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "library/chihdr.h"
 #include "runtime/array.h"
 
 namespace spectrum {
@@ -113,27 +114,21 @@ std::vector<std::uint8_t> XanImage(const SPECHDR& hdr, const rt::Array<SCANBLK>&
                                    const rt::Array<float>& absorption);
 
 // ---------------------------------------------------------------------------
-// The chi file QEVOMIR writes (energy kind).  These work on the 224-byte
-// header image of CHIHDR at its offsets (the record and its box live in the
-// shared library), so that they hold whatever record type carries it.
-
-inline constexpr std::size_t kChiHdrSize = 224;
-inline constexpr char kChiTitle[] = "EXAFS Chi(";
-inline constexpr char kChiAxisEnergy[] = "PhotoElectron Energy/eV)";
+// The chi file QEVOMIR writes (energy kind), on the shared library's header
+// record lib::CHIHDR.
 
 // HDRCOPY: sample, data file, date, instrument, crystal, absorber, edge, E0
 // and jump from the spectrum header (the measurement time is not carried).
-void HdrCopy(const SPECHDR& spec, std::span<std::uint8_t> chi_header);
+void HdrCopy(const SPECHDR& spec, lib::CHIHDR& chi);
 // OPENCHI's header preparation: title "EXAFS Chi(" + axis, separators at 40
 // and 107.
-void PrepareChiHeader(std::span<std::uint8_t> chi_header, std::string_view axis);
+void PrepareChiHeader(lib::CHIHDR& chi, std::string_view axis);
 // The extraction's fields: smoothing width (164), passes (168), points (222).
-void SetChiExtraction(std::span<std::uint8_t> chi_header, float smooth_width,
-                      std::int16_t passes, std::int16_t n);
+void SetChiExtraction(lib::CHIHDR& chi, float smooth_width, std::int16_t passes, std::int16_t n);
 // 224 + 8 N.
-long ChiBytesNeeded(std::span<const std::uint8_t> chi_header);
+long ChiBytesNeeded(const lib::CHIHDR& chi);
 // The image PUTCHI writes: the header, then N pairs (x(i) = E - E0, chi(i)).
-std::vector<std::uint8_t> ChiImage(std::span<const std::uint8_t> chi_header,
-                                   const rt::Array<float>& x, const rt::Array<float>& chi);
+std::vector<std::uint8_t> ChiImage(const lib::CHIHDR& chi, const rt::Array<float>& x,
+                                   const rt::Array<float>& chi_values);
 
 }  // namespace spectrum

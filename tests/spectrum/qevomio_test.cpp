@@ -2,6 +2,7 @@
 // a byte-exact .XAN round trip; the reference spectra through mkxas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -236,20 +237,26 @@ TEST(ChiFile, HeaderCopyAndPointsRoundTripByteExact) {
   SetField(a.hdr.time, "12:34:56");
   a.hdr.e0_ev = 8979.5f;
   a.hdr.jump = 1.75f;
-  std::vector<std::uint8_t> chi(kChiHdrSize, 0);
-  HdrCopy(a.hdr, chi);
-  PrepareChiHeader(chi, kChiAxisEnergy);
+  lib::CHIHDR hdr;
+  HdrCopy(a.hdr, hdr);
+  PrepareChiHeader(hdr, lib::kChiAxisEnergy);
   const int n = 37;
-  SetChiExtraction(chi, 0.55f, 40, n);
+  SetChiExtraction(hdr, 0.55f, 40, n);
+  const auto chi = hdr.Bytes();
   EXPECT_EQ(rt::GetText(chi, 0, 40), "EXAFS Chi(PhotoElectron Energy/eV)      ");
+  EXPECT_EQ(rt::GetText(chi, 40, 2), "\r\n");
   EXPECT_EQ(rt::GetText(chi, 107, 3), "\r\n\x1A");
   EXPECT_EQ(rt::GetText(chi, 42, 65), a.hdr.sample);
+  EXPECT_EQ(rt::GetText(chi, 110, 12), a.hdr.data_file);
+  EXPECT_EQ(rt::GetText(chi, 122, 8), a.hdr.date);
   EXPECT_EQ(rt::GetText(chi, 130, 12), a.hdr.instrument);
+  EXPECT_EQ(rt::GetText(chi, 142, 10), a.hdr.crystal);
   EXPECT_EQ(rt::GetText(chi, 152, 2), "Cu");
   EXPECT_EQ(rt::GetF32(chi, 156), 8979.5f);
   EXPECT_EQ(rt::GetF32(chi, 160), 1.75f);
   EXPECT_EQ(rt::GetF32(chi, 164), 0.55f);
   EXPECT_EQ(rt::GetI16(chi, 168), 40);
+  EXPECT_EQ(rt::GetI16(chi, 222), n);
   for (int off = 170; off < 222; ++off) EXPECT_EQ(chi[off], 0) << off;  // transform fields stay zero
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(chi.data()) + 122, 8).find("12:34"), std::string::npos);
   rt::Array<float> x(2001), y(2001);
@@ -257,20 +264,21 @@ TEST(ChiFile, HeaderCopyAndPointsRoundTripByteExact) {
     x(i) = 3.8f * i;
     y(i) = std::sin(0.3f * i) / i;
   }
-  const auto file = ChiImage(chi, x, y);
-  ASSERT_EQ(static_cast<long>(file.size()), ChiBytesNeeded(chi));
+  const auto file = ChiImage(hdr, x, y);
+  ASSERT_EQ(static_cast<long>(file.size()), ChiBytesNeeded(hdr));
   EXPECT_EQ(file.size(), 224u + 8u * n);
+  EXPECT_TRUE(std::equal(chi.begin(), chi.end(), file.begin()));
   // Read back (header as stored, the pairs) and written again: the same bytes.
   rt::Array<float> x2(2001), y2(2001);
   for (int i = 1; i <= n; ++i) {
     x2(i) = rt::GetF32(file, 224 + 8 * (i - 1));
     y2(i) = rt::GetF32(file, 224 + 8 * (i - 1) + 4);
   }
-  EXPECT_EQ(ChiImage(std::span<const std::uint8_t>(file).first(kChiHdrSize), x2, y2), file);
+  EXPECT_EQ(ChiImage(lib::CHIHDR::Read(file), x2, y2), file);
 }
 
 TEST(FtFile, LayoutSizeAndSourceName) {
-  std::vector<std::uint8_t> chi(kChiHdrSize, 0);
+  std::vector<std::uint8_t> chi(lib::CHIHDR::kSize, 0);
   rt::PutText(chi, 42, 65, "Cu foil");
   rt::PutText(chi, 152, 2, "Cu");
   rt::PutF32(chi, 164, 0.55f);
