@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev
   unifont
+  ifeffit-doc
 )
 
 missing=()
@@ -28,3 +29,19 @@ jobs=$(nproc 2>/dev/null || echo 4)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 echo "setup: built into build/"
+
+# The demonstration's spectrum (./demo.sh): Debian's measured Cu foil from
+# ifeffit-doc (energy in eV, mu) as a .XAS file.
+xmu=$(dpkg -L ifeffit-doc 2>/dev/null | grep -E '/examples/data/cu\.xmu(\.gz)?$' | head -n 1 || true)
+if [ -n "$xmu" ]; then
+  mkdir -p build/demo
+  if [[ "$xmu" == *.gz ]]; then
+    gzip -dc "$xmu" > build/demo/cu.xmu
+  else
+    cp "$xmu" build/demo/cu.xmu
+  fi
+  build/tools/mkxas/mkxas build/demo/cu.xmu build/demo/CUFOIL.XAS --absorber Cu --edge K \
+    --sample "Cu foil, 10 K (ifeffit examples)"
+else
+  echo "setup: ifeffit-doc's examples/data/cu.xmu not found; ./demo.sh will not run" >&2
+fi

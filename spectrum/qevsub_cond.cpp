@@ -203,6 +203,9 @@ void CONDEDIT(CONDREC& c, SPECHDR& spec, lib::CHIHDR& /*chi*/, FTHDR& ft, std::s
 
   base_name = lib::FNNOEXT(input_name);
   OUTBASENAME(base_name, output_name);
+  // "*END" ends the program here; "*SKIP" leaves out every output of the
+  // pass (the open of each output acts on it).
+  if (rt::InStr(rt::UCase(base_name), "*END") != 0) PROGEXIT();
   AskScatterer(ft);
 
   Lines L;

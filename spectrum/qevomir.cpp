@@ -1,0 +1,99 @@
+// QEVOMIR: start-up and the per-spectrum loop.
+#include "spectrum/qevomir.h"
+
+#include <cstdint>
+#include <string>
+
+#include "library/chihdr.h"
+#include "library/files.h"
+#include "library/graphics.h"
+#include "library/printer.h"
+#include "runtime/array.h"
+#include "runtime/channels.h"
+#include "runtime/console.h"
+#include "runtime/strings.h"
+#include "spectrum/condrec.h"
+#include "spectrum/dlgtext.h"
+#include "spectrum/fthdr.h"
+#include "spectrum/qevomio.h"
+#include "spectrum/qevomio_dialog.h"
+#include "spectrum/qevphio_ft.h"
+#include "spectrum/qevsub_cond.h"
+#include "spectrum/qevsub_stages.h"
+
+namespace spectrum {
+
+namespace {
+
+namespace t = dlgtext;
+
+// Announces an output being written, writes it, and ends with an empty line.
+template <typename Writer>
+void WriteOutput(const char* what, const std::string& name, Writer write) {
+  rt::Print(std::string(what) + name + t::kWriting);
+  write();
+  rt::Print();
+}
+
+}  // namespace
+
+void QEVOMIR() {
+  // The six spectrum arrays of the run; each changes meaning from stage to
+  // stage (energy: E, then E - E0 of the chi points; absorption: mu, then
+  // Im(FT); wavelength: lambda, then r; angle: Bragg angle, then k).
+  rt::Array<float> energy(kMaxPoints), absorption(kMaxPoints), wavelength(kMaxPoints),
+      chi(kMaxPoints), angle(kMaxPoints), magnitude(kMaxPoints);
+  SPECHDR spec;
+  rt::Array<SCANBLK> blocks(kMaxBlocks);
+  lib::CHIHDR chihdr;
+  FTHDR fthdr;
+  CONDREC cond;
+  std::string input_name, output_name, base_name;
+  std::int16_t n = 0, chistart = 0;
+
+  lib::ANGFNT();
+  rt::Color(6);
+  rt::Print(std::string(t::kProgramTitle) + "  QEVOMIR  Ver. " + kQevomirVersion);
+  rt::Print();
+  lib::PRNOPEN();
+  const std::string report = lib::TEMPDIR() + detail::kReportFile;
+  lib::TEMPCHK(report, 0);
+  rt::Open(report, dos::OpenMode::kOutput, detail::kReportChannel);
+  rt::Close(detail::kReportChannel);
+  SYSREAD(chihdr, fthdr, cond);
+
+  for (;;) {
+    do {
+      PICKINPUT(input_name, output_name);
+    } while (READSPEC(spec, blocks, angle, wavelength, energy, absorption) != -1);
+    cond.MEASURED = rt::InStr(spec.title, kTitleMeasured) != 0 ? -1 : 0;
+    if (cond.MEASURED != 0) {
+      std::string symbol = spec.absorber, edge = spec.edge;
+      double c = 0;
+      VICTPAR(symbol, edge, c);
+      SetField(spec.absorber, symbol);
+      SetField(spec.edge, edge);
+      cond.VICRATIO = c;
+    }
+    CONDEDIT(cond, spec, chihdr, fthdr, base_name, output_name, input_name);
+    n = spec.np;
+    BKGNORM(spec, blocks, cond, wavelength, energy, chistart, absorption, n);
+    if (cond.MEASURED != 0 && OPENXAN(output_name, spec, blocks, base_name) != 0)
+      WriteOutput(t::kWritingXan, output_name,
+                  [&] { PUTXAN(spec, blocks, angle, energy, absorption); });
+    HDRCOPY(spec, chihdr);
+    CHIEXTR(chihdr, cond, energy, absorption, angle, chi, chistart, n, base_name);
+    if (n <= 0) continue;  // no chi for this spectrum: nothing to write or transform
+    if (OPENCHI(output_name, chihdr, base_name, lib::kChiAxisEnergy) != 0)
+      WriteOutput(t::kWritingChi, output_name, [&] { PUTCHI(chihdr, energy, chi); });
+    rt::Array<float> re(kMaxPoints);
+    CHI2FTHDR(chihdr, fthdr, base_name + ".CHI");
+    FTSTAGE(spec, blocks, chihdr, fthdr, cond, energy, angle, chi, wavelength, re, absorption,
+            magnitude, n, base_name);
+    if (fthdr.nr <= 0) continue;  // no transform
+    if (OPENFT(output_name, fthdr, base_name) != 0)
+      WriteOutput(t::kWritingFt, output_name, [&] { PUTFT(fthdr, re, absorption); });
+  }
+}
+
+}  // namespace spectrum
