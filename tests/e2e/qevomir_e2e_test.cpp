@@ -523,4 +523,26 @@ TEST_F(Qevomir, WrongKindAndProgramFiles) {
   EXPECT_EQ(Count(restarted, "データファイルの種類が違います。"), 0);
 }
 
+// The README's demonstration: demo/cufoil.keys on Debian's measured Cu foil
+// (ifeffit-doc) writes the three outputs, the first shell where copper's
+// nearest neighbours are (2.55 A, phase-corrected).
+TEST_F(Qevomir, DemonstrationOnDebiansCuFoil) {
+  const fs::path xmu = "/usr/share/doc/ifeffit/examples/data/cu.xmu";
+  if (!fs::exists(xmu)) GTEST_SKIP() << xmu << " not installed (Debian package ifeffit-doc)";
+  const std::vector<std::string> argv = {MKXAS_EXE, xmu.string(), (B() / "CUFOIL.XAS").string(),
+                                         "--absorber", "Cu", "--edge", "K"};
+  ASSERT_EQ(Spawn(argv, {"PATH=/usr/bin:/bin"}, work, work / "mkxas.txt"), 0) << ReadFile(work / "mkxas.txt");
+  ASSERT_EQ(Run("../../../demo/cufoil.keys", {"CUFOIL"}), 0) << Err();
+  ExpectNormalEnd();
+  for (const char* f : {"CUFOIL.XAN", "CUFOIL.CHI", "CUFOIL.FT"}) EXPECT_TRUE(fs::exists(B() / f)) << f;
+  const FtFile ft(B() / "CUFOIL.FT");
+  ASSERT_EQ(ft.nr, 501);
+  int top = 0;
+  for (int j = 1; j < ft.nr; ++j)
+    if (std::hypot(ft.re[j], ft.im[j]) > std::hypot(ft.re[top], ft.im[top])) top = j;
+  EXPECT_NEAR(ft.rmin + top * ft.dr, 2.55, 0.1);
+  for (const char* s : {"3-conditions", "4-background", "5-transform", "6-outputs"})
+    EXPECT_TRUE(fs::exists(Snaps() / (std::string(s) + ".png"))) << s;
+}
+
 }  // namespace
