@@ -59,10 +59,11 @@ void ClearScreen() {
 
 bool CopyOn(const CONDREC& cond, int n) { return cond.RPTON != 0 && cond.COPYON(n) != 0; }
 
+// "@" of a message (a whole character, never a trail byte) replaced by name.
 std::string WithName(const char* text, const std::string& name) {
   std::string s = text;
-  const std::size_t at = s.find('@');
-  if (at != std::string::npos) s.replace(at, 1, name);
+  const std::size_t at = rt::InStr(s, "@");
+  if (at != 0) s.replace(at - 1, 1, name);
   return s;
 }
 
