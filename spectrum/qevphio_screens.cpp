@@ -4,6 +4,7 @@
 // State: the tables in memory (PHTABLES), kept for the run.
 #include "spectrum/qevphio_screens.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "library/dectab.h"
@@ -40,6 +41,28 @@ std::string AskKey(const std::string& keys) {
   return lib::SELMENU(keys, "D");
 }
 
+struct TableKey {
+  char key;
+  const char* table;
+};
+
+// What a key does: a table key chooses its table, "N" no correction, "D"
+// (any other key of the menu) the default: flag 0.
+void Take(const std::string& key, std::initializer_list<TableKey> tables, std::string& name,
+          std::int16_t& flag) {
+  for (const TableKey& tk : tables) {
+    if (key.size() == 1 && key[0] == tk.key) {
+      name = tk.table;
+      return;
+    }
+  }
+  if (key == "N") {
+    name.clear();
+  } else {
+    flag = 0;
+  }
+}
+
 }  // namespace
 
 void SHOWRANGE(float lo, float hi) {
@@ -69,16 +92,7 @@ std::string ABSPHMENU(std::string& name, std::int16_t z, std::int16_t isKL1, std
   ChoiceLine(" " + Choice(keys[0], first), Choice(keys[1], second));
   ChoiceLine(std::string(" ") + t::kNoCorrection);
   flag = 1;
-  const std::string key = AskKey(keys);
-  if (key == keys.substr(0, 1)) {
-    name = first;
-  } else if (key == keys.substr(1, 1)) {
-    name = second;
-  } else if (key == "N") {
-    name.clear();
-  } else {
-    flag = 0;
-  }
+  Take(AskKey(keys), {{keys[0], first}, {keys[1], second}}, name, flag);
   return ABSPHDEF(name, z, isKL1, scat, flag);
 }
 
@@ -90,20 +104,7 @@ std::string SCTPHMENU(std::string& name, std::string& scat, std::int16_t isKL1, 
   ChoiceLine(" " + Choice('H', table::kSctHS), Choice('C', table::kSctCR));
   ChoiceLine(std::string(" ") + t::kNoCorrection);
   flag = 1;
-  const std::string key = AskKey("24HCND");
-  if (key == "2") {
-    name = r25;
-  } else if (key == "4") {
-    name = r40;
-  } else if (key == "H") {
-    name = table::kSctHS;
-  } else if (key == "C") {
-    name = table::kSctCR;
-  } else if (key == "N") {
-    name.clear();
-  } else {
-    flag = 0;
-  }
+  Take(AskKey("24HCND"), {{'2', r25}, {'4', r40}, {'H', table::kSctHS}, {'C', table::kSctCR}}, name, flag);
   return SCTPHDEF(name, scat, isKL1, flag);
 }
 
@@ -122,19 +123,7 @@ std::string AMPMENU(std::string& name, std::string& scat, std::int16_t isKL1, st
     const std::int16_t n = lib::DFININT(t::kKPowerPrompt, 3, lo, hi);
     return "*k" + std::string(1, static_cast<char>('0' + n));
   }
-  if (key == "2") {
-    name = r25;
-  } else if (key == "4") {
-    name = r40;
-  } else if (key == "H") {
-    name = table::kAmpHS;
-  } else if (key == "C") {
-    name = table::kAmpCR;
-  } else if (key == "N") {
-    name.clear();
-  } else {
-    flag = 0;
-  }
+  Take(key, {{'2', r25}, {'4', r40}, {'H', table::kAmpHS}, {'C', table::kAmpCR}}, name, flag);
   return AMPDEF(name, scat, isKL1, flag);
 }
 

@@ -96,6 +96,15 @@ void PlotK(const rt::Array<float>& k, const rt::Array<float>& y, std::int16_t lo
 
 std::string Trimmed(float v) { return rt::Trim(rt::STR(v)); }
 
+// A cursor screen's graph: its kind and the arrays the cursor reads.
+void Enter(std::int16_t kind, const rt::Array<float>* x, const rt::Array<float>* y,
+           const rt::Array<float>* y2 = nullptr) {
+  graphs.PLOTKIND = kind;
+  graphs.x = x;
+  graphs.y = y;
+  graphs.y2 = y2;
+}
+
 }  // namespace
 
 GraphState& GRAPHS() { return graphs; }
@@ -227,6 +236,23 @@ void CURSDRAW(std::int16_t& i) {
   }
 }
 
+namespace {
+
+// The first cursor of a screen (or after its graph was drawn again): drawn,
+// nothing erased.
+void DrawFirst(std::int16_t pos) {
+  std::int16_t i = static_cast<std::int16_t>(-pos);
+  CURSDRAW(i);
+}
+
+// The cursor erased before the screen returns.
+void EraseCursor() {
+  std::int16_t i = 0;
+  CURSDRAW(i);
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // The graphs
 
@@ -300,11 +326,7 @@ void PLOTFT(const FTHDR& fthdr, const rt::Array<float>& r, const rt::Array<float
 
 void FTVIEW(std::int16_t& pos, const rt::Array<float>& F, const rt::Array<float>& im,
             std::int16_t last) {
-  GraphState& s = graphs;
-  s.PLOTKIND = kDistanceGraph;
-  s.x = s.r;
-  s.y = &F;
-  s.y2 = &im;
+  Enter(kDistanceGraph, graphs.r, &F, &im);
   const std::string help = t::kFtHelp;
   rt::Locate(5, 1);
   rt::Print(t::kDistanceLabel);
@@ -314,8 +336,7 @@ void FTVIEW(std::int16_t& pos, const rt::Array<float>& F, const rt::Array<float>
   rt::Color(kImColour);
   rt::Print(t::kImLabel);
   rt::Color(kStatusColour);
-  std::int16_t first = static_cast<std::int16_t>(-pos);
-  CURSDRAW(first);
+  DrawFirst(pos);
   const std::string up = rt::Key::Special(pc98::keycode::kUp).Text();
   for (;;) {
     const std::string key =
@@ -330,8 +351,7 @@ void FTVIEW(std::int16_t& pos, const rt::Array<float>& F, const rt::Array<float>
       pos = lib::NEXTPEAK(im, pos, last);
       CURSDRAW(pos);
     } else if (key == "Q") {
-      std::int16_t erase = 0;
-      CURSDRAW(erase);
+      EraseCursor();
       break;
     }
   }
@@ -353,17 +373,12 @@ std::string REGNHELP() {
 void REGNEDIT(CONDREC& cond, const rt::Array<float>& E, const rt::Array<float>& mu, std::int16_t& ps,
               std::int16_t& pe, std::int16_t& ms, std::int16_t& me, std::int16_t& cs, float& E0,
               std::int16_t last) {
-  GraphState& s = graphs;
-  s.PLOTKIND = kEnergyGraph;
-  s.x = &E;
-  s.y = &mu;
-  s.y2 = nullptr;
+  Enter(kEnergyGraph, &E, &mu);
   std::int16_t pos = pe;
   cond.E0HAND = 0;
   const float e0_entry = E0;
   const std::string help = REGNHELP();
-  std::int16_t first = static_cast<std::int16_t>(-pos);
-  CURSDRAW(first);
+  DrawFirst(pos);
   for (;;) {
     const std::string key = CURSKEY(pos, 1, last, "SE<>DX", "", help, 6, CURSDRAW);
     if (key == "S") {
@@ -429,8 +444,7 @@ void REGNEDIT(CONDREC& cond, const rt::Array<float>& E, const rt::Array<float>& 
         lib::SHOWVAL(3, 54, "EXAFS Start", E, "eV", pos);
       }
     } else if (key == "Q") {
-      std::int16_t erase = 0;
-      CURSDRAW(erase);
+      EraseCursor();
       break;
     }
   }
@@ -439,16 +453,11 @@ void REGNEDIT(CONDREC& cond, const rt::Array<float>& E, const rt::Array<float>& 
 
 std::int16_t CHISTART(const rt::Array<float>& E, const rt::Array<float>& mu, float E0, std::int16_t lo,
                       std::int16_t hi) {
-  GraphState& s = graphs;
-  s.PLOTKIND = kEnergyGraph;
-  s.x = &E;
-  s.y = &mu;
-  s.y2 = nullptr;
+  Enter(kEnergyGraph, &E, &mu);
   std::int16_t pos = lib::SEARCHP(E, E0, lo, hi, +1);
   rt::Cls();
   rt::Color(kStatusColour);
-  std::int16_t first = static_cast<std::int16_t>(-pos);
-  CURSDRAW(first);
+  DrawFirst(pos);
   std::int16_t result = 0;
   for (;;) {
     const std::string key = CURSKEY(pos, lo, hi, "S", "", t::kChiStartHelp, 6, CURSDRAW);
@@ -464,8 +473,7 @@ std::int16_t CHISTART(const rt::Array<float>& E, const rt::Array<float>& mu, flo
         lib::SHOWVAL(3, 50, "EXAFS Start", E, "eV", pos);
       }
     } else if (key == "Q") {
-      std::int16_t erase = 0;
-      CURSDRAW(erase);
+      EraseCursor();
       break;
     }
   }
@@ -476,12 +484,8 @@ std::int16_t CHISTART(const rt::Array<float>& E, const rt::Array<float>& mu, flo
 
 void FTKRANGE(const FTHDR& /*fthdr*/, const rt::Array<float>& k, const rt::Array<float>& y,
               std::int16_t ip, std::int16_t iq, float step, float& kmin, float& kmax, float& pct) {
-  GraphState& s = graphs;
   const std::string help = t::kKRangeHelp;
-  s.PLOTKIND = kWaveNumberGraph;
-  s.x = &k;
-  s.y = &y;
-  s.y2 = nullptr;
+  Enter(kWaveNumberGraph, &k, &y);
   // A range carried over from the previous spectrum that this data cannot
   // take is reset; then kmin 0 and a kmax not above kmin become the ends.
   FtRangeEntry(k, ip, iq, step, kmin, kmax);
@@ -491,8 +495,7 @@ void FTKRANGE(const FTHDR& /*fthdr*/, const rt::Array<float>& k, const rt::Array
   rt::ViewPrint(6, 24);
 
   std::int16_t pos = ip;
-  std::int16_t first = static_cast<std::int16_t>(-pos);
-  CURSDRAW(first);
+  DrawFirst(pos);
   std::int16_t lo = ip, hi = iq, clo = ip, chi = iq;
   const std::string keys = std::string("SEPD") + '\x08' + '\x1A';
   const std::string xkeys{static_cast<char>(pc98::keycode::kRollUp),
@@ -557,17 +560,14 @@ void FTKRANGE(const FTHDR& /*fthdr*/, const rt::Array<float>& k, const rt::Array
       hi = chi;
       PLOTKDATA(k, y, lo, hi);
       if (pos < lo || pos > hi) pos = lo;
-      std::int16_t again = static_cast<std::int16_t>(-pos);
-      CURSDRAW(again);
+      DrawFirst(pos);
     } else if (key == roll_up) {
       lo = ip;
       hi = iq;
       PLOTKDATA(k, y, ip, iq);
-      std::int16_t again = static_cast<std::int16_t>(-pos);
-      CURSDRAW(again);
+      DrawFirst(pos);
     } else if (key == "Q") {
-      std::int16_t erase = 0;
-      CURSDRAW(erase);
+      EraseCursor();
       break;
     }
   }

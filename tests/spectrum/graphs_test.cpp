@@ -531,30 +531,14 @@ TEST_F(KRange, WindowPercentageAskedUntilInRange) {
 TEST_F(KRange, DisplayRangeRollAndPeaks) {
   // CTRL+H at 70 (k 3.5), CTRL+Z at 120 (k 6): ROLL DOWN plots 70..120 and Z
   // then stops at 120; ROLL UP gives the whole range back, and Z goes to 300.
-  Start("99{BS}{SNAP h}9{CTRL-Z}{SNAP z}{ROLLDOWN}{SNAP down}9Z{SNAP zdown}{ROLLUP}Z{SNAP zup}Q{RET}");
-  std::vector<int> down, up;
-  run->Run([&] {
-    lib::ANGFNT();
-    PLOTKDATA(k, y, 20, 300);
-    rt::ViewPrint(2, 24);
-    FTHDR hdr;
-    float kmin = 0, kmax = 0, pct = 20;
-    FTKRANGE(hdr, k, y, 20, 300, 0.05f, kmin, kmax, pct);
-  });
+  Range("99{BS}{SNAP h}9{CTRL-Z}{SNAP z}{ROLLDOWN}{SNAP down}9Z{SNAP zdown}{ROLLUP}Z{SNAP zup}Q{RET}");
   EXPECT_EQ(SnapRows("h")[4].substr(0, 14), "表示範囲 6");
   EXPECT_EQ(SnapRows("z")[4], "表示範囲 6");  // the start stays beside it
   EXPECT_EQ(SnapRows("z")[5].substr(10), "- 8.5");
   EXPECT_EQ(SnapRows("zdown")[6], " k= 8.5 Å⁻¹");
   EXPECT_EQ(SnapRows("zup")[6], " k= 15 Å⁻¹");
   // P and D walk the maxima and minima of y.
-  Start("P{SNAP p}D{SNAP d}Q{RET}");
-  run->Run([&] {
-    PLOTKDATA(k, y, 20, 300);
-    rt::ViewPrint(2, 24);
-    FTHDR hdr;
-    float kmin = 0, kmax = 0, pct = 20;
-    FTKRANGE(hdr, k, y, 20, 300, 0.05f, kmin, kmax, pct);
-  });
+  Range("P{SNAP p}D{SNAP d}Q{RET}");
   // sin(5 k) has a maximum at 5 k = 5 pi / 2 (k 1.571: the grid point 1.55)
   // and then a minimum at 5 k = 7 pi / 2 (k 2.199: 2.2).
   EXPECT_EQ(SnapRows("p")[6], " k= 1.55 Å⁻¹");
@@ -562,14 +546,7 @@ TEST_F(KRange, DisplayRangeRollAndPeaks) {
 }
 
 TEST_F(KRange, RollDownOfAnInvertedRangeIsRefused) {
-  Start("9{CTRL-Z}9{BS}{ROLLDOWN}Q{RET}");
-  run->Run([&] {
-    PLOTKDATA(k, y, 20, 300);
-    rt::ViewPrint(2, 24);
-    FTHDR hdr;
-    float kmin = 0, kmax = 0, pct = 20;
-    FTKRANGE(hdr, k, y, 20, 300, 0.05f, kmin, kmax, pct);
-  });
+  Range("9{CTRL-Z}9{BS}{ROLLDOWN}Q{RET}");
   EXPECT_EQ(Beeps(), 1);
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "library/detail/console.h"
+#include "library/printer.h"
 #include "library/theory.h"
 #include "pc98/frontend/snapshot.h"
 #include "pc98/keyboard.h"
@@ -88,7 +89,8 @@ inline std::function<bool(const pc98::Machine&)> Shows(std::string utf8) {
 }
 
 // A headless run: drive A a scratch folder (current), drive P the folder
-// holding PARMETER (the parameter directory P:\PARMETER\), pictures of
+// holding PARMETER (the parameter directory P:\PARMETER\), an 80-column
+// ESC/P printer (its output collected in A:\PRNPORT once opened), pictures of
 // {SNAP name} in a scratch folder (or in $SPECTRUM_SNAP_DIR when set, to be
 // looked at).  Module state of the library and the spectrum screens is reset
 // around each test.
@@ -102,6 +104,7 @@ class ScreenTest : public ::testing::Test {
   static void Reset() {
     lib::detail::ResetFileModules();
     lib::detail::ResetParfile();
+    lib::detail::Printer() = {};
     spectrum::detail::ResetGraphs();
     spectrum::detail::ResetPhTables();
     spectrum::detail::ResetStages();
@@ -111,9 +114,9 @@ class ScreenTest : public ::testing::Test {
     run.reset();
     rt::HeadlessSetup setup;
     setup.keys = keys;
-    setup.drives['A'] = a.path();
+    setup.drives['A'] = drive_a.path();
     setup.drives['P'] = ParameterFolder();
-    setup.env = {{"PARADIR", "P"}};
+    setup.env = {{"PARADIR", "P"}, {"PRNLEN", "80"}, {"PRNCTRL", "ESC/P"}};
     setup.snap_dir = SnapDir().string();
     run = std::make_unique<rt::HeadlessRun>(std::move(setup));
     poll = std::make_unique<PollFrontend>(run->frontend());
@@ -135,7 +138,7 @@ class ScreenTest : public ::testing::Test {
   long Beeps() const { return run->machine().beep_count(); }
   const pc98::Graphics& Graphics() const { return run->machine().graphics(); }
 
-  Scratch a, snaps;
+  Scratch drive_a, snaps;
   std::unique_ptr<rt::HeadlessRun> run;
   std::unique_ptr<PollFrontend> poll;
 };

@@ -13,6 +13,8 @@
 
 #include "library/graphics.h"
 #include "library/numeric.h"
+#include "library/printer.h"
+#include "runtime/channels.h"
 #include "runtime/console.h"
 #include "runtime/items.h"
 #include "spectrum/qevsub.h"
@@ -81,9 +83,25 @@ class Stages : public ScreenTest {
     });
   }
 
+  // Inside a run: a measured spectrum read, its Victoreen ratio, the
+  // background stage (its keys from the script), the chi header's E0.
+  void Normalise(const std::vector<double>& e, const std::vector<double>& m,
+                 const std::function<void(CONDREC&)>& set = nullptr) {
+    lib::ANGFNT();
+    ASSERT_TRUE(Load(XasImage(e, m), hdr, a));
+    cond = Conditions(-1);
+    if (set) set(cond);
+    std::string sym = hdr.absorber;
+    VICTPAR(sym, hdr.edge, cond.VICRATIO);
+    N = hdr.np;
+    BKGNORM(hdr, a.blocks, cond, a.lambda, a.E, chistart, a.mu, N);
+    chihdr.e0_ev = hdr.e0_ev;
+  }
+
   Arrays a;
   SPECHDR hdr;
   CONDREC cond;
+  lib::CHIHDR chihdr;
   std::int16_t N = 0, chistart = 0;
   int code = -1;
   bool done = false;
@@ -238,24 +256,16 @@ class SmoothingScreen : public Stages {
     done = false;
     poll->steps = std::move(steps);
     code = run->Run([&] {
-      lib::ANGFNT();
-      ASSERT_TRUE(Load(XasImage(e, m), hdr, a));
-      cond = Conditions(-1);
-      if (set) set(cond);
-      std::string sym = hdr.absorber;
-      VICTPAR(sym, hdr.edge, cond.VICRATIO);
-      N = hdr.np;
-      BKGNORM(hdr, a.blocks, cond, a.lambda, a.E, chistart, a.mu, N);
+      Normalise(e, m, set);
+      if (HasFatalFailure()) return;
       E0 = hdr.e0_ev;
       E = a.E;
       start = chistart;
-      chihdr.e0_ev = hdr.e0_ev;
       CHIEXTR(chihdr, cond, a.E, a.mu, a.angle, a.chi, chistart, N, "A:\\OUT\\CUSYN");
       done = true;
     });
   }
   static pc98::KeyEvent F(int n) { return pc98::KeyEvent::Special(static_cast<std::uint8_t>(58 + n)); }
-  lib::CHIHDR chihdr;
   float E0 = 0;
   rt::Array<float> E;
   std::int16_t start = 0;
@@ -327,19 +337,26 @@ TEST_F(SmoothingScreen, StopContinueAndPassLimit) {
     std::vector<pc98::KeyEvent> keys;
     std::int16_t limit;
     std::int16_t passes;
+    bool printer = false;  // the printer channel open (f10 prints)
   };
   const Case cases[] = {
       {"f2 stops after the cycle", {F(2)}, 32760, 10},
       {"f1 smooths on to the limit", {F(1)}, 30, 30},
       {"f3 then f1: the last key wins", {F(3), F(1)}, 40, 40},
       {"a pass limit of 10", {}, 10, 10},
-      {"f10 copies the graph and goes on", {F(10), F(2)}, 32760, 10},
+      {"f10 copies the graph and goes on", {F(10), F(2)}, 32760, 10, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<PollFrontend::Step> steps;
     if (!c.keys.empty()) steps.push_back({Shows("ファンクションキー機能一覧"), c.keys});
-    Extract("", steps, [&](CONDREC& cd) { cd.STMAX = c.limit; });
+    Extract("", steps, [&](CONDREC& cd) {
+      cd.STMAX = c.limit;
+      // f10 prints: ESC/P at 80 columns, channel 3 onto a file of drive A.
+      lib::PRNSETUP("80", "ESC/P");
+      if (!rt::IsOpen(3)) rt::Open("A:\\PRNPORT", dos::OpenMode::kOutput, 3);
+    });
+    lib::detail::Printer() = {};
     ASSERT_TRUE(done) << "exit " << code;
     EXPECT_EQ(chihdr.smooth_passes, c.passes);
   }
@@ -364,13 +381,8 @@ TEST_F(SmoothingScreen, TooFewPointsLeaveNoChi) {
   Start("Q{SNAP few} ");
   done = false;
   code = run->Run([&] {
-    ASSERT_TRUE(Load(XasImage(e, m), hdr, a));
-    cond = Conditions(-1);
-    std::string sym = hdr.absorber;
-    VICTPAR(sym, hdr.edge, cond.VICRATIO);
-    N = hdr.np;
-    BKGNORM(hdr, a.blocks, cond, a.lambda, a.E, chistart, a.mu, N);
-    chihdr.e0_ev = hdr.e0_ev;
+    Normalise(e, m);
+    if (HasFatalFailure()) return;
     chistart = static_cast<std::int16_t>(N - 3);
     CHIEXTR(chihdr, cond, a.E, a.mu, a.angle, a.chi, chistart, N, "CUSYN");
     done = true;
@@ -411,15 +423,8 @@ class FtStageScreen : public SmoothingScreen {
     Start("Q" + keys);
     done = false;
     code = run->Run([&] {
-      lib::ANGFNT();
-      ASSERT_TRUE(Load(XasImage(e, m), hdr, a));
-      cond = Conditions(-1);
-      cond.MANUFT = manual;
-      std::string sym = hdr.absorber;
-      VICTPAR(sym, hdr.edge, cond.VICRATIO);
-      N = hdr.np;
-      BKGNORM(hdr, a.blocks, cond, a.lambda, a.E, chistart, a.mu, N);
-      chihdr.e0_ev = hdr.e0_ev;
+      Normalise(e, m, [&](CONDREC& c) { c.MANUFT = manual; });
+      if (HasFatalFailure()) return;
       CHIEXTR(chihdr, cond, a.E, a.mu, a.angle, a.chi, chistart, N, "A:\\CUSYN");
       x = a.E;
       chi = a.chi;
@@ -552,14 +557,8 @@ TEST_F(FtStageScreen, CuFoilRoadWithTheScreens) {
   Start("{SNAP foil_regions}Q{SNAP foil_ft}Q");
   FTHDR ft;
   code = run->Run([&] {
-    lib::ANGFNT();
-    ASSERT_TRUE(Load(XasImage(e, m), hdr, a));
-    cond = Conditions(-1);
-    std::string sym = hdr.absorber;
-    VICTPAR(sym, hdr.edge, cond.VICRATIO);
-    N = hdr.np;
-    BKGNORM(hdr, a.blocks, cond, a.lambda, a.E, chistart, a.mu, N);
-    chihdr.e0_ev = hdr.e0_ev;
+    Normalise(e, m);
+    if (HasFatalFailure()) return;
     CHIEXTR(chihdr, cond, a.E, a.mu, a.angle, a.chi, chistart, N, "A:\\CUFOIL");
     Ft(ft, true);
     FTSTAGE(hdr, a.blocks, chihdr, ft, cond, a.E, a.angle, a.chi, a.lambda, a.re, a.mu, a.mag, N, "A:\\CUFOIL");
