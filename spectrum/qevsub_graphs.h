@@ -5,9 +5,7 @@
 //   PLOTWIDE               y against x on the whole screen (absorption spectra)
 //   PLOTKDATA, PLOTKDATA2  y against k in the right-hand part (frame from x = 237)
 //   PLOTFT                 |FT| and Im(FT) against r, header lines, peak labels
-//   CURSKEY                the key loop: moves a data-point index, returns the
-//                          screen's own keys; the program's cursor procedure
-//                          is its last argument
+//   CURSKEY                the key loop (qevsub_curskey.h), with CURSDRAW bound
 //   CURSDRAW               QEVOMIR's cursor: XOR cross-hair or segment, read-out
 //   REGNEDIT, REGNHELP     regions, edge and chi start on the energy graph
 //   CHISTART               chi start on the near-edge graph
@@ -23,29 +21,10 @@
 
 #include "runtime/array.h"
 #include "spectrum/condrec.h"
+#include "spectrum/qevsub_curskey.h"
 #include "spectrum/fthdr.h"
 
 namespace spectrum {
-
-// ---------------------------------------------------------------------------
-// The graph-cursor key loop (shared by every program of the suite)
-
-// A program's cursor procedure: i > 0 erases the cursor drawn last and draws
-// it at point i; i < 0 draws at point -i without erasing and hands -i back
-// in i; i = 0 only erases.
-using CursorProc = void (*)(std::int16_t& i);
-
-// Waits for keys (no echo; a..z taken as A..Z) until one of the screen's own
-// keys comes and returns its key text (one byte, or NUL and the code of a
-// special key).  Handled here and never returned:
-//   "1" "3" pos -/+ 1, "4" "6" -/+ 10, "7" "9" -/+ 50, "H" first, "Z" last:
-//       pos clamped to first..last, then cursor(pos);
-//   HELP: CURHELP(help, row); CTRL+C: colour 7, cursor to row, ABORTASK, colour 2.
-// "Q" is always returned; another character key when it is in keys, a
-// special key when its code is in xkeys; anything else beeps.
-std::string CURSKEY(std::int16_t& pos, std::int16_t first, std::int16_t last, const std::string& keys,
-                    const std::string& xkeys, const std::string& help, std::int16_t row,
-                    CursorProc cursor);
 
 // ---------------------------------------------------------------------------
 // QEVOMIR's graphs and cursor
