@@ -299,6 +299,24 @@ TEST_F(Plots, PeakLabelsStayInsideTheFrame) {
   });
 }
 
+TEST_F(Plots, FlatCurvesStillGetAFrame) {
+  // All values equal, and a transform that is 0 everywhere: the frame opens
+  // the empty range, the points lie inside it.
+  Start("");
+  FtData d;
+  for (int j = 1; j <= 501; ++j) d.F(j) = d.im(j) = 0;
+  run->Run([&] {
+    const rt::Array<float> k = Fill(50, [](int i) { return 0.2 * i; });
+    const rt::Array<float> y = Fill(50, [](int) { return 0.3; });
+    PLOTKDATA(k, y, 1, 50);
+    EXPECT_EQ(CountColour(Graphics(), 7, 238, 1, 638, 381).outside, 0);
+    EXPECT_GE(CountColour(Graphics(), 7, 238, 1, 638, 381).inside, 40);
+    PLOTFT(d.hdr, d.r, d.re, d.im, d.F, d.peakR, d.peakA, 0, "FLAT");
+    EXPECT_EQ(Graphics().Dot(137, 0), 3);
+    EXPECT_GT(CountColour(Graphics(), 7, 138, 1, 638, 381).inside, 400);
+  });
+}
+
 // ---------------------------------------------------------------------------
 // REGNEDIT
 
