@@ -9,6 +9,7 @@
 #include "library/dialogs.h"
 #include "library/files.h"
 #include "library/numeric.h"
+#include "library/printer.h"
 #include "library/prompts.h"
 #include "library/theory.h"
 #include "runtime/channels.h"
@@ -23,6 +24,7 @@
 #include "spectrum/qevphio.h"
 #include "spectrum/qevphio_screens.h"
 #include "spectrum/qevtext.h"
+#include "spectrum/rptsel.h"
 
 namespace spectrum {
 
@@ -197,9 +199,6 @@ void CONDEDIT(CONDREC& c, SPECHDR& spec, lib::CHIHDR& /*chi*/, FTHDR& ft, std::s
   rt::Place here("CONDEDIT");
   const std::int16_t kl1 = (spec.edge == "K " || spec.edge == "L1") ? -1 : 0;
   CorrFlags& flags = g_flags;
-  // The analysis report and its graph copies come with the printing
-  // modules; until then the report stays off.
-  c.RPTON = 0;
 
   base_name = lib::FNNOEXT(input_name);
   OUTBASENAME(base_name, output_name);
@@ -227,7 +226,7 @@ void CONDEDIT(CONDREC& c, SPECHDR& spec, lib::CHIHDR& /*chi*/, FTHDR& ft, std::s
   if (!(nr >= 2 && nr <= 2001)) c.FTRMAX = ft.rmin + 2000 * ft.dr;
   L[10] = t::kLine10 + Line10Range(ft.rmin, c.FTRMAX);
   L[11] = t::kLine11 + Line11Step(ft.dr);
-  L[12] = t::kLine12 + std::string(t::kReportOff);
+  L[12] = t::kLine12 + COPYLIST(c);
   L[13] = t::kLine13;
 
   rt::ViewPrint(1, 24);
@@ -263,10 +262,6 @@ void CONDEDIT(CONDREC& c, SPECHDR& spec, lib::CHIHDR& /*chi*/, FTHDR& ft, std::s
       continue;
     }
     if (cur == 13) break;
-    if (cur == 12) {  // the report selection is not there yet
-      rt::Beep();
-      continue;
-    }
     std::string& line = L[static_cast<std::size_t>(cur)];
     rt::ViewPrint(15, 24);
     rt::Locate(15, 1);
@@ -346,6 +341,10 @@ void CONDEDIT(CONDREC& c, SPECHDR& spec, lib::CHIHDR& /*chi*/, FTHDR& ft, std::s
         }
         Overwrite(line, 22, Line11Step(ft.dr));
         break;
+      case 12:
+        RPTSEL(c, 15);
+        Overwrite(line, 24, COPYLIST(c));
+        break;
       default:
         break;
     }
@@ -354,6 +353,10 @@ void CONDEDIT(CONDREC& c, SPECHDR& spec, lib::CHIHDR& /*chi*/, FTHDR& ft, std::s
     PrintListLine(cur, line);
   }
   rt::Locate(16, 1);
+  if (c.RPTON != 0) {
+    TMPRESV(c);
+    (void)lib::PRNINIT(1);  // asks the printer's width and kind now when unknown
+  }
 }
 
 }  // namespace spectrum

@@ -37,8 +37,8 @@ void SysLine(std::string_view line, FTHDR& fthdr, CONDREC& cond);
 // or "変更終了" ends it.  Writes the conditions, the FT header's choices, the
 // absorber symbol of the spectrum header (normalised) and the base name.
 // "*END" as the base name ends the program at once; "*SKIP" leaves every
-// output of the pass out.  The report stays off (RPTON 0) until the report
-// selection is there.
+// output of the pass out.  With the report on, the saved-copies file is
+// reserved (TMPRESV) and the printer's width and kind asked when unknown.
 void CONDEDIT(CONDREC& cond, SPECHDR& spec, lib::CHIHDR& chi, FTHDR& fthdr, std::string& base_name,
               const std::string& output_name, const std::string& input_name);
 

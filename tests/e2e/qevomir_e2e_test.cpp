@@ -229,7 +229,8 @@ class Qevomir : public ::testing::Test {
                                     "QEV_CONFIG=/dev/null",
                                     "QEV_DRIVE_A=" + A().string(),
                                     "QEV_DRIVE_B=" + B().string(),
-                                    "QEV_PRINTER=" + (work / "printer.out").string()};
+                                    "QEV_PRINTER=" + (work / "printer.out").string(),
+                                    "QEV_PRNLEN=80", "QEV_PRNCTRL=ESC/P"};
     env.insert(env.end(), env_extra.begin(), env_extra.end());
     return Spawn(argv, env, work, work / "stderr.txt");
   }

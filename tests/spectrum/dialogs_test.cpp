@@ -339,6 +339,7 @@ struct CondRun {
     SetField(ft.scatterer, "O");
     ft.dr = 0.01f;
     ft.taper_pct = 20;
+    c.RPTON = 0;  // the report selection has tests of its own
   }
   void Edit(const std::string& input = "B:\\CUFOIL.XAS") {
     CONDEDIT(c, spec, chi, ft, base, out, input);
@@ -369,7 +370,7 @@ TEST_F(Qev, ConditionsScreenShowsTheChoicesAndCorrectsTheRange) {
   EXPECT_NE(rows[7].find("H.-S.波動関数, l=1"), std::string::npos);
   EXPECT_NE(rows[9].find("球面波, K･L1端, r=2.5"), std::string::npos);
   EXPECT_NE(rows[10].find(" 0- 20Å"), std::string::npos) << rows[10];
-  EXPECT_NE(rows[12].find("解析レポートはこの版にはありません"), std::string::npos);
+  EXPECT_NE(rows[12].find("グラフィック画面コピー レポートなし"), std::string::npos) << rows[12];
   EXPECT_EQ(rows[13], "└ 変更終了 " + Line(33) + "┘");
   EXPECT_EQ(rows[14], "カーソルキー[↑],[↓]で変更する項目を選んで [ﾘﾀｰﾝ],  変更なし → [ESC]");
 }
