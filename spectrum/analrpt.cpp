@@ -287,20 +287,15 @@ void RPTGRAPH(const rt::Array<std::int16_t>& sel) {
       for (int b = 0; b < e.index[p].bands; ++b) rt::Print(kPrinter, e.hpos[p] + Band(e, p, 24 * b));
     Out(gap + band_spacing);
   }
-  if (PlaceHas(sel, 3)) {
+  // Places 3 and 4: their two copies side by side, band by band.
+  for (int p = 3; p <= 4; ++p) {
+    if (!PlaceHas(sel, p)) continue;
     for (int b = 0; b < 17; ++b) {
-      for (int c : {3, 4})
+      for (int c : PlaceCopies(p))
         if (sel(c) != 0) Out(e.hpos[c] + Band(e, c, 24 * b));
       LineEnd();
     }
-    Out(gap + band_spacing);
-  }
-  if (PlaceHas(sel, 4)) {
-    for (int b = 0; b < 17; ++b) {
-      for (int c : {5, 6})
-        if (sel(c) != 0) Out(e.hpos[c] + Band(e, c, 24 * b));
-      LineEnd();
-    }
+    if (p == 3) Out(gap + band_spacing);
   }
   Out(lib::GRIMEND());
   // The saved-copies file is not left open for the next report to find.
