@@ -80,11 +80,11 @@ TEST_P(EveryTable, FitsTheCapacityWithAnAscendingGrid) {
   ASSERT_LE(static_cast<int>(t.k.size()), s.capacity);
   ASSERT_GE(t.k.size(), 10u);
   for (size_t i = 1; i < t.k.size(); ++i) EXPECT_GT(t.k[i], t.k[i - 1]) << "k(" << i + 1 << ")";
-  // The EXAFS range: from about 2 to about 16 per Angstrom.
+  // The EXAFS range: from about 2 up to 20 per Angstrom, where measured chi
+  // and the fitting programs' data end (and FEFF's own grid).
   EXPECT_GE(t.k.front(), 1.5);
   EXPECT_LE(t.k.front(), 3.0);
-  EXPECT_GE(t.k.back(), 15.0);
-  EXPECT_LE(t.k.back(), 17.0);
+  EXPECT_NEAR(t.k.back(), 20.0, 1e-9);
 }
 
 TEST_P(EveryTable, CoversItsAtomicNumbersWithFiniteValues) {
@@ -110,12 +110,45 @@ TEST(Amplitudes, ArePositiveBetweenTheKnotsToo) {
     if (!s.amplitude) continue;
     Table t = Load(s.file);
     ASSERT_EQ(t.error, "") << s.file;
+    double smallest = 1e9;
     for (const auto& [z, v] : t.rows) {
       for (double a : v) ASSERT_GT(a, 0.0) << s.file << " Z=" << z;
-      // The programs interpolate with a natural spline and divide by it.
+      // The programs interpolate with a natural spline and divide by it,
+      // over the whole k range of the data, up to 20.
       NaturalSpline f(t.k, v);
-      for (double k = t.k.front(); k <= t.k.back(); k += 0.01)
+      for (int i = 0;; ++i) {
+        const double k = t.k.front() + 0.01 * i;
+        if (k > 20.0 + 1e-9) break;
         ASSERT_GT(f(k), 0.0) << s.file << " Z=" << z << " k=" << k;
+        smallest = std::min(smallest, f(k));
+      }
+    }
+    RecordProperty(std::string(s.file) + "_smallest", std::to_string(smallest));
+  }
+}
+
+// FEFF's phase shifts fail numerically at high k for atoms with large muffin
+// tins: phases then jump by radians and amplitudes rise again from one FEFF
+// point to the next.  Above k = 10 the knots lie 1 (scatterer) or 2
+// (absorber) per Angstrom apart; the third differences of a phase or of the
+// logarithm of an amplitude stay small where the values are smooth.
+TEST(HighK, PhasesAndAmplitudesAreSmoothUpTo20) {
+  for (const Spec& s : kSpecs) {
+    Table t = Load(s.file);
+    ASSERT_EQ(t.error, "") << s.file;
+    const bool absorber = s.capacity == 24;
+    const double bound = absorber ? 0.15 : 0.5;
+    size_t first = 0;
+    while (first < t.k.size() && t.k[first] < 10.0 - 1e-9) ++first;
+    ASSERT_GE(t.k.size() - first, 6u) << s.file;
+    for (const auto& [z, v] : t.rows) {
+      std::vector<double> y;
+      for (size_t i = first; i < v.size(); ++i) y.push_back(s.amplitude ? std::log(v[i]) : v[i]);
+      for (size_t i = 0; i + 3 < y.size(); ++i) {
+        const double d3 = y[i + 3] - 3 * y[i + 2] + 3 * y[i + 1] - y[i];
+        EXPECT_LT(std::abs(d3), bound) << s.file << " Z=" << z << " k=" << t.k[first + i] << ".."
+                                       << t.k[first + i + 3];
+      }
     }
   }
 }
@@ -158,18 +191,21 @@ double Wrap(double x) {
   return x - std::numbers::pi;
 }
 
-TEST(CuCu, TotalPhaseAndAmplitudeMatchFeffOverK3To15) {
-  REQUIRE_SHARED_DATA();
+// The programs' total phase and amplitude of Cu-Cu at the K edge against the
+// path file over lo <= k <= hi; returns the number of points compared.
+int CompareCuCu(double lo, double hi, double& worst_phase, double& worst_amp) {
   auto ref = ReadFeffPath(testsupport::SharedData() / "feff" / "feff0001.dat");
-  ASSERT_GT(ref.size(), 40u);
+  EXPECT_GT(ref.size(), 40u);
   Table absph = Load("TLAPHHS1.PAR"), scph = Load("SWK25SPH.PAR"), amp = Load("SWK25AMP.PAR");
-  ASSERT_EQ(absph.error + scph.error + amp.error, "");
+  EXPECT_EQ(absph.error + scph.error + amp.error, "");
+  if (!absph.error.empty() || !scph.error.empty() || !amp.error.empty()) return 0;
   const int cu = 29;
   NaturalSpline phi_a(absph.k, absph.rows.at(cu)), phi_s(scph.k, scph.rows.at(cu)), f(amp.k, amp.rows.at(cu));
   int points = 0;
-  double worst_phase = 0, worst_amp = 0;
+  worst_phase = 0;
+  worst_amp = 0;
   for (const FeffRow& r : ref) {
-    if (r.k < 3.0 - 1e-9 || r.k > 15.0 + 1e-9) continue;
+    if (r.k < lo - 1e-9 || r.k > hi + 1e-9) continue;
     ++points;
     // K edge: the programs take the absorber table less pi.
     double total = phi_a(r.k) - std::numbers::pi + phi_s(r.k);
@@ -180,7 +216,21 @@ TEST(CuCu, TotalPhaseAndAmplitudeMatchFeffOverK3To15) {
     EXPECT_LT(std::abs(d), 0.3) << "k=" << r.k;
     EXPECT_LT(std::abs(rel), 0.2) << "k=" << r.k;
   }
-  EXPECT_GE(points, 25);
+  return points;
+}
+
+TEST(CuCu, TotalPhaseAndAmplitudeMatchFeffOverK3To15) {
+  REQUIRE_SHARED_DATA();
+  double worst_phase = 0, worst_amp = 0;
+  EXPECT_GE(CompareCuCu(3.0, 15.0, worst_phase, worst_amp), 25);
+  RecordProperty("max_phase_rad", std::to_string(worst_phase));
+  RecordProperty("max_amplitude_rel", std::to_string(worst_amp));
+}
+
+TEST(CuCu, TotalPhaseAndAmplitudeMatchFeffOverK15To20) {
+  REQUIRE_SHARED_DATA();
+  double worst_phase = 0, worst_amp = 0;
+  EXPECT_GE(CompareCuCu(15.0, 20.0, worst_phase, worst_amp), 5);
   RecordProperty("max_phase_rad", std::to_string(worst_phase));
   RecordProperty("max_amplitude_rel", std::to_string(worst_amp));
 }
@@ -218,16 +268,20 @@ TEST(PlaneWave, CurvedWaveAmplitudeApproachesItAtHighK) {
         Table cw = Load(family[ri]);
         ASSERT_EQ(cw.error, "");
         ASSERT_EQ(cw.k, pw.k) << "one grid for all scatterer tables";
-        std::vector<double> low, high;
+        std::vector<double> low, high, top;
         for (const auto& [z, v] : pw.rows) {
           double dl = MeanDeviation(pw, cw, z, 0, 4.0), dh = MeanDeviation(pw, cw, z, 12.0, 99);
           low.push_back(dl);
           high.push_back(dh);
-          // Curved-wave terms fall off as 1/(k r): at k >= 12 they are small for every element.
-          EXPECT_LT(dh, 0.2) << pname << " " << family[ri] << " Z=" << z;
+          top.push_back(MeanDeviation(pw, cw, z, 16.0, 99));
+          // Curved-wave terms fall off as 1/(k r): at k = 12-16.4 they are small for every element.
+          EXPECT_LT(MeanDeviation(pw, cw, z, 12.0, 16.4), 0.2) << pname << " " << family[ri] << " Z=" << z;
         }
         double ml = Median(low), mh = Median(high);
         EXPECT_LT(mh, 0.1) << pname << " " << family[ri];
+        // Above 16 a few light atoms depart further (P and S by tens of per
+        // cent towards 20); for most elements the difference stays small.
+        EXPECT_LT(Median(top), 0.1) << pname << " " << family[ri] << " k >= 16";
         EXPECT_LT(mh, 0.5 * ml) << pname << " " << family[ri] << ": low k " << ml << ", high k " << mh;
         high_by_r[ri] = mh;
       }

@@ -65,15 +65,16 @@ def check_cu(tables, shared):
     _, ks, scph = read_par(os.path.join(tables, "SWK25SPH.PAR"))
     _, _, amp = read_par(os.path.join(tables, "SWK25AMP.PAR"))
     ref = read_feffdat(os.path.join(shared, "feff", "feff0001.dat"))
-    sel = (ref[:, 0] >= 3.0 - 1e-9) & (ref[:, 0] <= 15.0 + 1e-9)
-    k = ref[sel, 0]
-    total = natural_spline(ka, absph["Cu"], k) - math.pi + natural_spline(ks, scph["Cu"], k)
-    dphi = wrap(total - (ref[sel, 1] + ref[sel, 3]))
-    a = natural_spline(ks, amp["Cu"], k)
-    rel = a / ref[sel, 2] - 1
-    print(f"Cu-Cu K edge vs feff0001.dat, k 3-15 ({len(k)} points):")
-    print(f"  phase: max |d| {np.max(np.abs(dphi)):.3f} rad, rms {np.sqrt(np.mean(dphi ** 2)):.3f} rad (limit 0.3)")
-    print(f"  amplitude: max |rel| {100 * np.max(np.abs(rel)):.1f} %, rms {100 * np.sqrt(np.mean(rel ** 2)):.1f} % (limit 20 %)")
+    for lo, hi in ((3.0, 15.0), (15.0, 20.0)):
+        sel = (ref[:, 0] >= lo - 1e-9) & (ref[:, 0] <= hi + 1e-9)
+        k = ref[sel, 0]
+        total = natural_spline(ka, absph["Cu"], k) - math.pi + natural_spline(ks, scph["Cu"], k)
+        dphi = wrap(total - (ref[sel, 1] + ref[sel, 3]))
+        a = natural_spline(ks, amp["Cu"], k)
+        rel = a / ref[sel, 2] - 1
+        print(f"Cu-Cu K edge vs feff0001.dat, k {lo:g}-{hi:g} ({len(k)} points):")
+        print(f"  phase: max |d| {np.max(np.abs(dphi)):.3f} rad, rms {np.sqrt(np.mean(dphi ** 2)):.3f} rad (limit 0.3)")
+        print(f"  amplitude: max |rel| {100 * np.max(np.abs(rel)):.1f} %, rms {100 * np.sqrt(np.mean(rel ** 2)):.1f} % (limit 20 %)")
 
 
 def check_plane_wave(tables):
@@ -82,7 +83,7 @@ def check_plane_wave(tables):
     for name in ("SWK25AMP.PAR", "SWK40AMP.PAR", "SWL25AMP.PAR", "SWL40AMP.PAR"):
         _, _, cw = read_par(os.path.join(tables, name))
         rel = np.array([np.abs(cw[s] / pw[s] - 1) for s in pw])
-        bands = [(2, 4), (4, 8), (8, 12), (12, 16.4)]
+        bands = [(2, 4), (4, 8), (8, 12), (12, 16), (16, 20)]
         txt = []
         for lo, hi in bands:
             m = (ks >= lo) & (ks <= hi)

@@ -34,14 +34,27 @@ NN_GAS = 2.5                # environment distance for elements that are gases
 NN_MAX = 4.0                # upper bound of the environment distance
 CLUSTER = 3.2               # cluster radius in nearest-neighbour distances
 
-# k grids (1/Angstrom).  The scatterer grid is 2.0..16.4 in steps of 0.4
-# (37 points); the absorber grid takes every knot of it up to 6.0 and every
-# second one above (24 points).
-K_SCAT = [round(2.0 + 0.4 * i, 1) for i in range(37)]
-K_ABS = K_SCAT[:11] + K_SCAT[12::2]
-assert len(K_SCAT) == 37 and len(K_ABS) == 24 and K_ABS[-1] == 16.4
+# k grids (1/Angstrom), both ending at 20, where FEFF's own grid and the
+# curve-fitting programs' data end.  Every knot is one of FEFF's energy
+# points (0.2 apart up to k = 6, 0.5 to 10, 1.0 above), so that the tables
+# hold FEFF's values and the programs' splines interpolate only between them.
+# Scatterer tables (37 of 37): FEFF's points from 2.0 up less 8.5 and 9.5,
+# that is steps of 0.2 to 6.0, 0.5 to 8.0, 1.0 to 20.
+# Absorber tables (24 of 24): steps of 0.2 to 3.6, 0.4 to 6.0, 1.0 to 10,
+# 2.0 to 20; the absorber phases bend most at low k and are smooth above.
+K_SCAT = ([round(2.0 + 0.2 * i, 1) for i in range(21)] + [6.5, 7.0, 7.5, 8.0]
+          + [float(k) for k in range(9, 21)])
+K_ABS = ([round(2.0 + 0.2 * i, 1) for i in range(9)] + [round(4.0 + 0.4 * i, 1) for i in range(6)]
+         + [7.0, 8.0, 9.0, 10.0] + [float(k) for k in range(12, 21, 2)])
+assert len(K_SCAT) == 37 and len(K_ABS) == 24
+assert K_SCAT == sorted(set(K_SCAT)) and K_ABS == sorted(set(K_ABS))
+assert K_SCAT[-1] == K_ABS[-1] == 20.0
 
 FEFF6_MAX_Z = 94            # FEFF 6L has no atomic configurations beyond Pu
+# FEFF 6L's phase shifts lose their accuracy once k * Rmt passes about 30
+# (Rmt the muffin-tin radius): above k * Rmt = KRMT_6L the tables follow
+# FEFF 8L, joined on at FEFF 6L's last point below that (see README).
+KRMT_6L = 26.0
 
 # The sixteen tables: name, identification text, first and last Z, content.
 # content: ("abs", l) absorber phase 2 delta_l; ("pwph",) / ("pwamp",) plane
@@ -142,12 +155,12 @@ def feff_hole(z, family):
     return 3 if z == 5 else 4
 
 
-def write_input(d, z, family, vi0):
+def write_input(d, z, family, vi0, code):
     sym = symbol(z)
     nn = environment_nn(z)
     with open(os.path.join(d, "feff.inp"), "w") as f:
         f.write(f"TITLE {sym} fcc nn={nn:.3f} {family} family\n")
-        if z <= FEFF6_MAX_Z:
+        if code == "6L":
             f.write(f"HOLE {feff_hole(z, family)} 1.0\n")
             f.write("CONTROL 1 0 1 0\nPRINT 5 0 0 0\nCRITERIA 0 0\n")
         else:
@@ -160,12 +173,12 @@ def write_input(d, z, family, vi0):
     write_paths(os.path.join(d, "paths.dat"), sym, R_TABLES)
 
 
-def run_once(d, z, family, vi0):
-    exe = "feff6l" if z <= FEFF6_MAX_Z else "feff8l"
+def run_once(d, z, family, vi0, code):
+    exe = "feff6l" if code == "6L" else "feff8l"
     for name in os.listdir(d):
         if re.fullmatch(r"feff\d{4}\.dat", name):
             os.remove(os.path.join(d, name))
-    write_input(d, z, family, vi0)
+    write_input(d, z, family, vi0, code)
     res = subprocess.run([exe], cwd=d, capture_output=True, text=True)
     with open(os.path.join(d, "feff.log"), "w") as f:
         f.write(res.stdout + res.stderr)
@@ -180,15 +193,22 @@ def core_hole_width(d):
     return float(m.group(1))
 
 
-def run_feff(work, z, family):
+def default_code(z):
+    return "6L" if z <= FEFF6_MAX_Z else "8L"
+
+
+def run_feff(work, z, family, code=None):
     """Runs FEFF for one element and excitation family; returns the folder.
 
+    code "6L" or "8L"; by default the code that makes the element's tables.
     The first run gives FEFF's core-hole width; the second, whose results
     are used, takes it out again (imaginary potential -width/2)."""
-    d = os.path.join(work, f"{z:03d}{family}")
+    code = code or default_code(z)
+    suffix = "" if code == default_code(z) else "-" + code
+    d = os.path.join(work, f"{z:03d}{family}{suffix}")
     os.makedirs(d, exist_ok=True)
-    run_once(d, z, family, None)
-    run_once(d, z, family, -0.5 * core_hole_width(d))
+    run_once(d, z, family, None, code)
+    run_once(d, z, family, -0.5 * core_hole_width(d), code)
     return d
 
 
@@ -202,27 +222,39 @@ def read_feffdat(path):
     return a
 
 
+def muffin_tin_radius(d):
+    """The larger of the two muffin-tin radii of a run (absorber, scatterer), A."""
+    with open(os.path.join(d, "feff0001.dat")) as f:
+        return max(float(x) for x in re.findall(r"Rmt=\s*([0-9.]+)", f.read()))
+
+
 def read_phase_shifts(path):
-    """phaseNN.dat of FEFF 6L: energies (Ry), complex momentum (1/bohr) and
-    complex phase shifts delta_l, l = 0..lmax, at every energy point."""
+    """phaseNN.dat of FEFF 6L or 8L: energies (Ry), complex momentum (1/bohr)
+    and complex phase shifts delta_l, l = 0..lmax, at every energy point of
+    the real axis.  FEFF 8L marks its header lines with '#', works in Hartree
+    and appends points off the real axis at the Fermi level, left out here."""
     with open(path) as f:
         lines = f.read().split("\n")
     i = next(j for j, l in enumerate(lines) if "lmax, ne" in l)
-    _, lmax, ne = (int(x) for x in lines[i].split()[:3])
-    toks = " ".join(lines[i + 1:]).split()
+    feff8 = lines[i].lstrip().startswith("#")
+    _, lmax, ne = (int(x) for x in lines[i].replace("#", " ").split()[:3])
+    toks = " ".join(l for l in lines[i + 1:] if not l.lstrip().startswith("#")).split()
     energy, p, delta = [], [], []
     pos = 0
     for _ in range(ne):
-        if toks[pos] != "ie":
+        if toks[pos] == "ie":
+            pos += 6
+        elif not feff8:
             raise RuntimeError(f"unexpected layout of {path}")
-        vals = [float(x) for x in toks[pos + 6:pos + 12]]
-        pos += 12
-        energy.append(vals[1])
+        vals = [float(x) for x in toks[pos:pos + 6]]
+        pos += 6
+        energy.append(vals[1] * (2.0 if feff8 else 1.0))
         p.append(complex(vals[4], vals[5]))
         ph = [float(x) for x in toks[pos:pos + 2 * (lmax + 1)]]
         pos += 2 * (lmax + 1)
         delta.append(np.array(ph[0::2]) + 1j * np.array(ph[1::2]))
-    return np.array(energy), np.array(p), np.array(delta)
+    n = int(np.argmax(energy)) + 1          # the real axis ends at the highest energy
+    return np.array(energy[:n]), np.array(p[:n]), np.array(delta[:n])
 
 
 def on_grid(k, y, grid):
@@ -230,37 +262,92 @@ def on_grid(k, y, grid):
     return CubicSpline(k, y)(np.array(grid))
 
 
-def element_results(work, z):
-    """Every table value of element z: a dict keyed like TABLES' content."""
+def feff_points(d, family, phases):
+    """The tables' quantities of one run on FEFF's own k points: a dict keyed
+    like TABLES' content, each value (k, y).  phases: also the absorber
+    phases and (K family) the plane-wave amplitude from the phase shifts."""
     out = {}
+    for i, r in enumerate(R_TABLES):
+        a = read_feffdat(os.path.join(d, f"feff{i + 1:04d}.dat"))
+        out[("swph", family, r)] = (a[:, 0], np.unwrap(a[:, 3]))
+        out[("swamp", family, r)] = (a[:, 0], a[:, 2])
+    if not phases:
+        return out
+    energy, _, d0 = read_phase_shifts(os.path.join(d, "phase00.dat"))
+    k = np.sqrt(np.maximum(energy - energy[0], 0.0)) / BOHR       # from the Fermi level
+    for l in ((1,) if family == "K" else (0, 2)):
+        out[("abs", l)] = (k, np.unwrap(2.0 * d0[:, l].real))
+    if family == "K":
+        energy, p, d1 = read_phase_shifts(os.path.join(d, "phase01.dat"))
+        k = np.sqrt(np.maximum(energy - energy[0], 0.0)) / BOHR
+        p = p / BOHR
+        ls = np.arange(d1.shape[1])
+        t = np.exp(1j * d1) * np.sin(d1)                         # e^{i delta} sin delta
+        series = ((2 * ls + 1) * (-1.0) ** ls * t).sum(axis=1)
+        f_pw = k * series / p ** 2                               # FEFF's F normalisation
+        good = k > 0
+        phase = np.unwrap(np.angle(f_pw[good])) + 2.0 * (p[good].real - k[good]) * R_PLANE
+        out[("pwph",)] = (k[good], phase)
+        out[("pwamp",)] = (k[good], np.abs(f_pw[good]))
+    return out
+
+
+def join_point(d):
+    """Highest of FEFF's k points up to which FEFF 6L's values are kept:
+    k * Rmt <= KRMT_6L.  None when that is the end of FEFF's grid."""
+    k = read_feffdat(os.path.join(d, "feff0001.dat"))[:, 0]
+    ok = k[k * muffin_tin_radius(d) <= KRMT_6L]
+    if ok[-1] >= k[-1] - 1e-3:
+        return None
+    return float(ok[-1])
+
+
+def feff8_accurate_to(d):
+    """The k (1/A) up to which FEFF 8L says its phase shifts are accurate
+    (its lmax = 0.7 k Rmt reaches its limit of 24 there); None without a
+    warning."""
+    with open(os.path.join(d, "feff.log")) as f:
+        m = re.findall(r"accurate to k=\s*(\d+)", f.read())
+    return min(int(x) for x in m) if m else None
+
+
+def continue_high_k(lo, hi, k_join, amplitude):
+    """FEFF 6L's points (lo) up to k_join, above it FEFF 8L's (hi) joined on:
+    a phase takes 8L's change since k_join, an amplitude its ratio to the
+    value at k_join."""
+    (k6, y6), (k8, y8) = lo, hi
+    at6 = CubicSpline(k6, y6)(k_join)
+    at8 = CubicSpline(k8, y8)(k_join)
+    keep, above = k6 <= k_join + 1e-6, k8 > k_join + 1e-6
+    tail = at6 * y8[above] / at8 if amplitude else at6 + (y8[above] - at8)
+    return np.concatenate([k6[keep], k8[above]]), np.concatenate([y6[keep], tail])
+
+
+def element_results(work, z):
+    """Every table value of element z: a dict keyed like TABLES' content;
+    under "join" the k above which each family follows FEFF 8L (or None),
+    under "rmt" each family's muffin-tin radius, under "accurate" the k to
+    which FEFF 8L, where it ran, says its phase shifts are accurate."""
+    out = {"join": {}, "rmt": {}, "accurate": {}}
     for family in ("K", "L"):
         d = run_feff(work, z, family)
-        for i, r in enumerate(R_TABLES):
-            a = read_feffdat(os.path.join(d, f"feff{i + 1:04d}.dat"))
-            out[("swph", family, r)] = on_grid(a[:, 0], np.unwrap(a[:, 3]), K_SCAT)
-            out[("swamp", family, r)] = on_grid(a[:, 0], a[:, 2], K_SCAT)
-        if z > FEFF6_MAX_Z:
-            continue
-        energy, _, d0 = read_phase_shifts(os.path.join(d, "phase00.dat"))
-        k = np.sqrt(np.maximum(energy - energy[0], 0.0)) / BOHR   # from the Fermi level
-        ls = (1,) if family == "K" else (0, 2)
-        for l in ls:
-            two_delta = np.unwrap(2.0 * d0[:, l].real)
-            out[("abs", l)] = on_grid(k, two_delta, K_ABS)
-        if family == "K":
-            energy, p, d1 = read_phase_shifts(os.path.join(d, "phase01.dat"))
-            p = p / BOHR
-            ls = np.arange(d1.shape[1])
-            t = np.exp(1j * d1) * np.sin(d1)                         # e^{i delta} sin delta
-            series = ((2 * ls + 1) * (-1.0) ** ls * t).sum(axis=1)
-            f_pw = k * series / p ** 2                               # FEFF's F normalisation
-            good = k > 0
-            phase = np.unwrap(np.angle(f_pw[good])) + 2.0 * (p[good].real - k[good]) * R_PLANE
-            ph = on_grid(k[good], phase, K_SCAT)
-            ref = out[("swph", "K", R_PLANE)]
-            ph += 2.0 * math.pi * round((ref[-1] - ph[-1]) / (2.0 * math.pi))
-            out[("pwph",)] = ph
-            out[("pwamp",)] = on_grid(k[good], np.abs(f_pw[good]), K_SCAT)
+        out["rmt"][family] = muffin_tin_radius(d)
+        pts = feff_points(d, family, z <= FEFF6_MAX_Z)
+        k_join = join_point(d) if z <= FEFF6_MAX_Z else None
+        out["accurate"][family] = None if z <= FEFF6_MAX_Z else feff8_accurate_to(d)
+        if k_join is not None:
+            d8 = run_feff(work, z, family, "8L")
+            pts8 = feff_points(d8, family, True)
+            for key in pts:
+                pts[key] = continue_high_k(pts[key], pts8[key], k_join, key[0] in ("swamp", "pwamp"))
+            out["accurate"][family] = feff8_accurate_to(d8)
+        out["join"][family] = k_join
+        for key, (k, y) in pts.items():
+            out[key] = on_grid(k, y, K_ABS if key[0] == "abs" else K_SCAT)
+    if z <= FEFF6_MAX_Z:
+        # The plane-wave phase takes the multiple of 2 pi nearest the SWK 2.5 table at the last knot.
+        ph, ref = out[("pwph",)], out[("swph", "K", R_PLANE)]
+        out[("pwph",)] = ph + 2.0 * math.pi * round((ref[-1] - ph[-1]) / (2.0 * math.pi))
     return out
 
 
@@ -444,12 +531,18 @@ def feff_banner(work, z, family):
     return " ".join(text.split())
 
 
-def write_provenance(out_dir, work, zs):
+def write_provenance(out_dir, work, zs, results):
     rows = []
     for z in zs:
         code = "FEFF 6L" if z <= FEFF6_MAX_Z else "FEFF 8L"
         lhole = "L3" if feff_hole(z, "L") == 4 or z > FEFF6_MAX_Z else "L2"
-        rows.append(f"| {z} | {symbol(z)} | {environment_nn(z):.3f} | {code} | K, {lhole} |")
+        rmt = max(results[z]["rmt"].values())
+        joins = sorted({j for j in results[z]["join"].values() if j is not None})
+        above = ", ".join(f"{j:.0f}" for j in joins) or "-"
+        acc = sorted({a for a in results[z]["accurate"].values() if a is not None})
+        accurate = ", ".join(str(a) for a in acc) or "-"
+        rows.append(f"| {z} | {symbol(z)} | {environment_nn(z):.3f} | {rmt:.3f} | {code} | {above} | {accurate} "
+                    f"| K, {lhole} |")
     text = f"""# Provenance of the tables in this folder
 
 Generated by `tools/theory/generate.py` (physics and choices: `tools/theory/README.md`).
@@ -473,10 +566,13 @@ Files: the sixteen theory tables (*.PAR) and VICTOREN.PAR, text with CR LF line 
 The files are self-contained: copy the folder as the parameter directory.
 
 Environment of every FEFF calculation (absorber and backscatterer of the same element in an
-fcc lattice with the nearest-neighbour distance given, Angstrom) and the code that ran it:
+fcc lattice with the nearest-neighbour distance nn, Angstrom), the larger muffin-tin radius Rmt
+(Angstrom) FEFF chose, the code that ran it, the k (1/Angstrom) above which the tables follow
+FEFF 8L, where k Rmt passes {KRMT_6L:.0f}, and the k up to which FEFF 8L's log calls its phase
+shifts accurate ("-": up to k = 20, or FEFF 8L not needed):
 
-| Z | element | nn | code | holes |
-|---|---|---|---|---|
+| Z | element | nn | Rmt | code | FEFF 8L above k | FEFF 8L accurate to k | holes |
+|---|---|---|---|---|---|---|---|
 """ + "\n".join(rows) + "\n"
     with open(os.path.join(out_dir, "PROVENANCE.md"), "w") as f:
         f.write(text)
@@ -511,7 +607,7 @@ def main():
     for name, ident, z1, z2, content in TABLES:
         write_table(out_dir, name, ident, z1, z2, content, results)
     write_victoreen(out_dir)
-    write_provenance(out_dir, work, zs)
+    write_provenance(out_dir, work, zs, results)
     if not args.work:
         shutil.rmtree(work)
     print(f"tables written to {out_dir}")
