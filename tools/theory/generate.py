@@ -51,7 +51,7 @@ assert K_SCAT == sorted(set(K_SCAT)) and K_ABS == sorted(set(K_ABS))
 assert K_SCAT[-1] == K_ABS[-1] == 20.0
 
 FEFF6_MAX_Z = 94            # FEFF 6L has no atomic configurations beyond Pu
-# FEFF 6L's phase shifts lose their accuracy once k * Rmt passes about 30
+# FEFF 6L's phase shifts lose their accuracy once k * Rmt passes about 28
 # (Rmt the muffin-tin radius): above k * Rmt = KRMT_6L the tables follow
 # FEFF 8L, joined on at FEFF 6L's last point below that (see README).
 KRMT_6L = 26.0
