@@ -354,13 +354,17 @@ void ANALRPT(const SPECHDR& hdr, const rt::Array<SCANBLK>& blocks, const lib::CH
   } else {
     line(Line().C(indent).T(t::kIntIo).N(hdr.io_term).T(t::kSecondsI).N(hdr.i_term).T(t::kSeconds));
   }
+  // The scan blocks are printed in the units of the file's own axis: beamline
+  // spectra were stepped in Bragg angle, but an energy-axis file from a
+  // beamline holds energies and must not be labelled in degrees.
+  const bool angle_axis = IsAngleAxis(hdr);
   const int nb = std::max(0, std::min<int>(hdr.nb, blocks.ubound()));
   for (int i = 1; i <= nb; ++i) {
     const SCANBLK& b = blocks(i);
     const float end = i < nb ? blocks(i + 1).start : hdr.blocks_end;
     Line l;
     l.C(indent).T(t::kBlock).Dec(2, static_cast<float>(i)).C(hpos(68));
-    if (beamline) {
+    if (angle_axis) {
       l.Dec(4, b.start).C(hpos(130)).T("-").Dec(4, end).T(t::kDegree);
       l.C(hpos(208)).T(t::kStep).Dec(4, b.step).T(t::kDegree);
       l.C(hpos(304)).Dec(4, b.points).T(t::kPoints);

@@ -586,18 +586,33 @@ TEST_F(Report, LinesASpectrumLeavesOutKeepThePageAtFiftyFourLines) {
     }
 }
 
+// The blocks are printed in the units of the file's axis: degrees for a
+// Bragg-angle file, eV for an energy file, also when an energy file comes
+// from a beamline; the counting time belongs to the beamline's form.
 TEST_F(Report, BlockLinesStandAtTheirPositionsInDegreesOrElectronVolts) {
-  for (const char* instrument : {"BL-10B", "ORPA-1"}) {
+  struct Case {
+    const char* instrument;
+    const char* axis;
+    bool degrees;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"BL-10B", spectrum::kAxisAngle, true, " ブロック1| 19.5|- 19度|間隔 -0.005度|100点|  1秒積算|"},
+      {"BL-10B", spectrum::kAxisEnergy, false, " ブロック1|    19.5|-    19eV|間隔  -0.005eV|100点|"},
+      {"ORPA-1", spectrum::kAxisEnergy, false, " ブロック1|    19.5|-    19eV|間隔  -0.005eV|100点|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.instrument) + " " + c.axis);
     Begin('E', 80);
     Input in;
-    spectrum::SetField(in.hdr.instrument, instrument);
+    spectrum::SetField(in.hdr.instrument, c.instrument);
+    spectrum::SetField(in.hdr.title, std::string(spectrum::kTitleMeasured) + c.axis);
     for (int i = 1; i <= 6; ++i) in.cond.COPYON(i) = 0;
     in.Print();
     const auto p = Render(Bytes(), 'E', 80);
     ASSERT_EQ(Complaints(p.render), "");
-    const bool bl = std::string(instrument) == "BL-10B";
-    // Block 1 is line 10 (beamline) or line 10 as well (the source line
-    // takes the ring current's place).
+    // Block 1 is line 10 (the laboratory's source line takes the place of
+    // the ring current).
     const prnview::TextLine* block = nullptr;
     for (const auto& l : p.lines)
       if (l.top_row == 10 * 36) block = &l;
@@ -608,15 +623,11 @@ TEST_F(Report, BlockLinesStandAtTheirPositionsInDegreesOrElectronVolts) {
       xs.push_back(p.render.items[static_cast<std::size_t>(i)].box.x);
       text += p.render.items[static_cast<std::size_t>(i)].text + "|";
     }
-    const std::vector<int> want = bl ? std::vector<int>{38, 98, 160, 238, 334, 366}
-                                     : std::vector<int>{38, 98, 160, 238, 334};
+    const std::vector<int> want = c.degrees ? std::vector<int>{38, 98, 160, 238, 334, 366}
+                                            : std::vector<int>{38, 98, 160, 238, 334};
     ASSERT_EQ(xs.size(), want.size()) << text;
     for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(xs[i], PosDots('E', want[i])) << text;
-    if (bl) {
-      EXPECT_EQ(text, " ブロック1| 19.5|- 19度|間隔 -0.005度|100点|  1秒積算|");
-    } else {
-      EXPECT_EQ(text, " ブロック1|    19.5|-    19eV|間隔  -0.005eV|100点|");
-    }
+    EXPECT_EQ(text, c.want);
   }
 }
 
