@@ -19,15 +19,11 @@ int HexDigit(char c) {
   return -1;
 }
 
-// Reads one unifont file and hands every glyph whose code point `want` asks
-// for to `take`.
-template <class Want, class Take>
-void ReadHex(const std::filesystem::path& file, Want want, Take take) {
-  std::ifstream in(file);
-  if (!in) {
-    throw FontError("pc98: font file " + file.string() +
-                    " not found; install the Debian package \"unifont\" (apt-get install unifont)");
-  }
+}  // namespace
+
+void ReadUnifontHex(std::istream& in, const std::filesystem::path& file,
+                    const std::function<bool(char32_t)>& want,
+                    const std::function<void(char32_t, const Glyph&)>& take) {
   std::string line;
   long lineno = 0;
   while (std::getline(in, line)) {
@@ -68,6 +64,19 @@ void ReadHex(const std::filesystem::path& file, Want want, Take take) {
   }
 }
 
+namespace {
+
+// One font file of the machine, read through ReadUnifontHex.
+void ReadFontFile(const std::filesystem::path& file, const std::function<bool(char32_t)>& want,
+                  const std::function<void(char32_t, const Glyph&)>& take) {
+  std::ifstream in(file);
+  if (!in) {
+    throw FontError("pc98: font file " + file.string() +
+                    " not found; install the Debian package \"unifont\" (apt-get install unifont)");
+  }
+  ReadUnifontHex(in, file, want, take);
+}
+
 }  // namespace
 
 const Glyph* Font::Jis(std::uint16_t jis) const {
@@ -90,7 +99,7 @@ std::shared_ptr<const Font> Font::Load(const std::filesystem::path& dir) {
   std::unordered_map<char32_t, std::vector<int>> ank_of;
   for (int b = 0; b < 256; ++b)
     if (char32_t u = AnkToUnicode(static_cast<std::uint8_t>(b))) ank_of[u].push_back(b);
-  ReadHex(
+  ReadFontFile(
       dir / "unifont.hex", [&](char32_t cp) { return ank_of.count(cp) != 0; },
       [&](char32_t cp, const Glyph& g) {
         if (g.width != 8) return;
@@ -103,7 +112,7 @@ std::shared_ptr<const Font> Font::Load(const std::filesystem::path& dir) {
     const auto jis = static_cast<std::uint16_t>((i / 94 + 0x21) << 8 | (i % 94 + 0x21));
     if (char32_t u = JisToUnicode(jis)) jis_of[u].push_back(i);
   }
-  ReadHex(
+  ReadFontFile(
       dir / "unifont_jp.hex", [&](char32_t cp) { return jis_of.count(cp) != 0; },
       [&](char32_t cp, const Glyph& g) {
         Glyph w = g;

@@ -15,6 +15,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <istream>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -39,6 +41,16 @@ class FontError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// Reads the lines of a unifont .hex file from in (file names it in the
+// messages) and hands every glyph whose code point want(cp) accepts to
+// take(cp, glyph): 8 dots wide for 32 hex digits, 16 for 64, 16 rows.  Lines
+// that are not "XXXX:bits" are passed over; a wanted glyph of another length
+// or with a non-hex digit throws FontError.  Opening the file, and what a
+// missing one means, is the caller's.
+void ReadUnifontHex(std::istream& in, const std::filesystem::path& file,
+                    const std::function<bool(char32_t)>& want,
+                    const std::function<void(char32_t, const Glyph&)>& take);
 
 class Font {
  public:

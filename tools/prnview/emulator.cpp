@@ -7,6 +7,7 @@
 #include <map>
 #include <tuple>
 
+#include "pc98/sjis.h"
 #include "tools/prnview/detail/fonts.h"
 #include "tools/prnview/prnview.h"
 
@@ -51,26 +52,6 @@ std::string Hex(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-std::string Utf8(char32_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (c >> 18));
-    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
-}
-
 // ANK byte to the character it prints: JIS X 0201 (Roman with the yen sign
 // and the overline, half-width katakana) and the vertical line graphic 96h
 // of the machine's character set; 0 for any other byte.
@@ -91,7 +72,7 @@ struct Source {
   const Glyph* glyph = nullptr;                          // unifont glyph, or
   const std::array<std::uint8_t, 72>* pattern = nullptr; // 24 x 24 downloaded pattern
   bool Dot(int x, int y) const {
-    if (glyph) return glyph->Dot(x, y);
+    if (glyph) return (glyph->rows[static_cast<std::size_t>(y)] >> (15 - x)) & 1u;
     // PC-PR: column x is three bytes, the least significant bit of the first the top pin.
     const std::uint8_t byte = (*pattern)[static_cast<std::size_t>(x * 3 + y / 8)];
     return (byte >> (y % 8)) & 1u;
@@ -277,7 +258,7 @@ class Emulator {
     }
     if (x_ + cell_w > r_.page_width) Clipped(run_);
     Item& it = r_.items[static_cast<std::size_t>(run_)];
-    it.text += Utf8(text);
+    it.text += pc98::Utf8(text);
     x_ += cell_w;
     it.box.width = x_ - it.box.x;
     run_next_x_ = x_;

@@ -1,6 +1,6 @@
-// Font loading: GNU Unifont's .hex files (one glyph a line, "XXXX:" code
-// point then 32 or 64 hex digits, 8 or 16 dots wide by 16 rows) and the
-// JIS X 0208 table built through iconv.
+// Font loading: GNU Unifont's .hex files, read by the machine's reader
+// (pc98::ReadUnifontHex) into tables by Unicode code point, and the JIS X
+// 0208 table built through iconv.
 #include <iconv.h>
 
 #include <cerrno>
@@ -13,13 +13,6 @@
 namespace prnview {
 
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 // One code unit of EUC-JP (two bytes, JIS + 80h each) to Unicode, or 0.
 char32_t Convert(iconv_t cd, unsigned char b1, unsigned char b2) {
@@ -62,36 +55,9 @@ void ReadHex(const std::string& path, const std::unordered_set<char32_t>& wanted
   if (!in)
     throw FontError("prnview: cannot read the font file " + path +
                     " (install the Debian package unifont)");
-  std::string line;
-  while (std::getline(in, line)) {
-    const auto colon = line.find(':');
-    if (colon == std::string::npos || colon == 0 || colon > 6) continue;
-    char32_t cp = 0;
-    bool ok = true;
-    for (std::size_t i = 0; i < colon; ++i) {
-      const int d = HexDigit(line[i]);
-      if (d < 0) { ok = false; break; }
-      cp = cp * 16 + static_cast<char32_t>(d);
-    }
-    if (!ok || !wanted.count(cp)) continue;
-    std::string hex = line.substr(colon + 1);
-    while (!hex.empty() && (hex.back() == '\r' || hex.back() == ' ')) hex.pop_back();
-    if (hex.size() != 32 && hex.size() != 64) continue;
-    Glyph g;
-    g.width = hex.size() == 32 ? 8 : 16;
-    const std::size_t per_row = hex.size() / 16;  // 2 or 4 digits
-    for (std::size_t y = 0; y < 16 && ok; ++y) {
-      unsigned v = 0;
-      for (std::size_t k = 0; k < per_row; ++k) {
-        const int d = HexDigit(hex[y * per_row + k]);
-        if (d < 0) { ok = false; break; }
-        v = v * 16 + static_cast<unsigned>(d);
-      }
-      if (g.width == 8) v <<= 8;
-      g.rows[y] = static_cast<std::uint16_t>(v);
-    }
-    if (ok) into[cp] = g;
-  }
+  pc98::ReadUnifontHex(
+      in, path, [&](char32_t cp) { return wanted.count(cp) != 0; },
+      [&](char32_t cp, const Glyph& g) { into[cp] = g; });
   if (in.bad())
     throw FontError("prnview: error reading the font file " + path);
 }

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "pc98/font.h"
+
 namespace prnview {
 
 enum class Family { kEscP, kPcPr };
@@ -46,11 +48,9 @@ struct Options {
 };
 
 // Thrown when a font file cannot be read; the message names the file and the
-// Debian package that provides it.
-class FontError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// Debian package that provides it.  The machine's own font error: the files
+// are read by the machine's unifont reader.
+using FontError = pc98::FontError;
 
 // Glyphs of GNU Unifont (ANK from unifont.hex, kanji from unifont_jp.hex)
 // and the JIS X 0208 to Unicode table; load once, share between renders.

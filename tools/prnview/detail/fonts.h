@@ -7,15 +7,13 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "pc98/font.h"
 #include "tools/prnview/prnview.h"
 
 namespace prnview {
 
-struct Glyph {
-  int width = 0;                       // 8 or 16 dots
-  std::array<std::uint16_t, 16> rows{};  // bit 15 is the leftmost dot
-  bool Dot(int x, int y) const { return (rows[static_cast<std::size_t>(y)] >> (15 - x)) & 1u; }
-};
+// The machine's pattern type: 8 or 16 dots wide, 16 rows, bit 15 the leftmost dot.
+using Glyph = pc98::Glyph;
 
 struct Fonts {
   std::unordered_map<char32_t, Glyph> ank;  // unifont.hex (only the code points the printers use)
