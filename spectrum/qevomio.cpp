@@ -6,14 +6,47 @@
 #include <cmath>
 
 #include "runtime/bytes.h"
+#include "spectrum/detail/fields.h"
 #include "spectrum/qevtext.h"
 
 namespace spectrum {
 
 namespace {
 
-void Put(std::span<std::uint8_t> buf, std::size_t off, const std::string& f) {
-  rt::PutText(buf, off, f.size(), f);
+// The 224 header bytes, every field at its offset.
+template <class Header, class Field>
+void SpechdrFields(Header& h, const Field& field) {
+  detail::FileHeadFields(h, field);
+  field(130, h.time);
+  field(138, h.instrument);
+  field(150, h.crystal);
+  field(160, h.d_spacing);
+  field(164, h.reserved1);
+  field(168, h.source1);
+  field(172, h.source2);
+  field(176, h.io_term);
+  field(180, h.i_term);
+  field(184, h.absorber);
+  field(186, h.edge);
+  field(188, h.e0_ev);
+  field(192, h.vc);
+  field(194, h.vic_a);
+  field(198, h.vic_b);
+  field(202, h.vic_c);
+  field(206, h.jump);
+  field(210, h.reserved2);
+  field(216, h.nb);
+  field(218, h.blocks_end);
+  field(222, h.np);
+}
+
+// A 14-byte scan block at off.
+template <class Block, class Field>
+void ScanblkFields(Block& b, std::size_t off, const Field& field) {
+  field(off, b.start);
+  field(off + 4, b.step);
+  field(off + 8, b.count_time);
+  field(off + 12, b.points);
 }
 
 bool Contains(const std::string& s, std::string_view what) {
@@ -31,81 +64,22 @@ SpecRead Refuse(SpecStatus status, std::string line) {
 }  // namespace
 
 void PutSpechdr(std::span<std::uint8_t> buf, const SPECHDR& h) {
-  Put(buf, 0, h.title);
-  Put(buf, 40, h.crlf);
-  Put(buf, 42, h.sample);
-  Put(buf, 107, h.crlf_eof);
-  Put(buf, 110, h.data_file);
-  Put(buf, 122, h.date);
-  Put(buf, 130, h.time);
-  Put(buf, 138, h.instrument);
-  Put(buf, 150, h.crystal);
-  rt::PutF32(buf, 160, h.d_spacing);
-  Put(buf, 164, h.reserved1);
-  rt::PutF32(buf, 168, h.source1);
-  rt::PutF32(buf, 172, h.source2);
-  rt::PutF32(buf, 176, h.io_term);
-  rt::PutF32(buf, 180, h.i_term);
-  Put(buf, 184, h.absorber);
-  Put(buf, 186, h.edge);
-  rt::PutF32(buf, 188, h.e0_ev);
-  Put(buf, 192, h.vc);
-  rt::PutF32(buf, 194, h.vic_a);
-  rt::PutF32(buf, 198, h.vic_b);
-  rt::PutF32(buf, 202, h.vic_c);
-  rt::PutF32(buf, 206, h.jump);
-  Put(buf, 210, h.reserved2);
-  rt::PutI16(buf, 216, h.nb);
-  rt::PutF32(buf, 218, h.blocks_end);
-  rt::PutI16(buf, 222, h.np);
+  SpechdrFields(h, detail::FieldWriter(buf));
 }
 
 SPECHDR GetSpechdr(std::span<const std::uint8_t> buf) {
   SPECHDR h;
-  auto get = [&](std::size_t off, std::string& f) { f = rt::GetText(buf, off, f.size()); };
-  get(0, h.title);
-  get(40, h.crlf);
-  get(42, h.sample);
-  get(107, h.crlf_eof);
-  get(110, h.data_file);
-  get(122, h.date);
-  get(130, h.time);
-  get(138, h.instrument);
-  get(150, h.crystal);
-  h.d_spacing = rt::GetF32(buf, 160);
-  get(164, h.reserved1);
-  h.source1 = rt::GetF32(buf, 168);
-  h.source2 = rt::GetF32(buf, 172);
-  h.io_term = rt::GetF32(buf, 176);
-  h.i_term = rt::GetF32(buf, 180);
-  get(184, h.absorber);
-  get(186, h.edge);
-  h.e0_ev = rt::GetF32(buf, 188);
-  get(192, h.vc);
-  h.vic_a = rt::GetF32(buf, 194);
-  h.vic_b = rt::GetF32(buf, 198);
-  h.vic_c = rt::GetF32(buf, 202);
-  h.jump = rt::GetF32(buf, 206);
-  get(210, h.reserved2);
-  h.nb = rt::GetI16(buf, 216);
-  h.blocks_end = rt::GetF32(buf, 218);
-  h.np = rt::GetI16(buf, 222);
+  SpechdrFields(h, detail::FieldReader(buf));
   return h;
 }
 
 void PutScanblk(std::span<std::uint8_t> buf, std::size_t off, const SCANBLK& b) {
-  rt::PutF32(buf, off, b.start);
-  rt::PutF32(buf, off + 4, b.step);
-  rt::PutF32(buf, off + 8, b.count_time);
-  rt::PutI16(buf, off + 12, b.points);
+  ScanblkFields(b, off, detail::FieldWriter(buf));
 }
 
 SCANBLK GetScanblk(std::span<const std::uint8_t> buf, std::size_t off) {
   SCANBLK b;
-  b.start = rt::GetF32(buf, off);
-  b.step = rt::GetF32(buf, off + 4);
-  b.count_time = rt::GetF32(buf, off + 8);
-  b.points = rt::GetI16(buf, off + 12);
+  ScanblkFields(b, off, detail::FieldReader(buf));
   return b;
 }
 
