@@ -497,23 +497,6 @@ void FtRangeEntry(const rt::Array<float>& k, std::int16_t ip, std::int16_t iq, f
 // ---------------------------------------------------------------------------
 // The FT file
 
-void Chi2FtHdr(std::span<const std::uint8_t> chi, FTHDR& h, std::string_view name) {
-  h.sample = rt::GetText(chi, 42, 65);
-  h.data_file = rt::GetText(chi, 110, 12);
-  h.date = rt::GetText(chi, 122, 8);
-  h.instrument = rt::GetText(chi, 130, 12);
-  h.crystal = rt::GetText(chi, 142, 10);
-  h.absorber = rt::GetText(chi, 152, 2);
-  h.edge = rt::GetText(chi, 154, 2);
-  h.e0_ev = rt::GetF32(chi, 156);
-  h.jump = rt::GetF32(chi, 160);
-  h.smooth_width = rt::GetF32(chi, 164);
-  h.smooth_passes = rt::GetI16(chi, 168);
-  // The bare file name: after the last "\\" or drive colon.
-  const std::size_t cut = name.find_last_of("\\:");
-  SetField(h.source, cut == std::string_view::npos ? name : name.substr(cut + 1));
-}
-
 void PrepareFtHeader(FTHDR& h) {
   SetField(h.title, "EXAFS Fourier Transform");
   h.crlf = "\r\n";

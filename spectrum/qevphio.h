@@ -19,7 +19,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -213,11 +212,6 @@ void FtRangeEntry(const rt::Array<float>& k, std::int16_t ip, std::int16_t iq, f
 // ---------------------------------------------------------------------------
 // The FT file
 
-// CHI2FTHDR: the identification fields 42..169 from the chi header image
-// (sample, data file, date, instrument, crystal, absorber, edge, E0, jump,
-// smoothing width and passes) and the FT source: name without drive and
-// directory, padded to 12.
-void Chi2FtHdr(std::span<const std::uint8_t> chi_header, FTHDR& fthdr, std::string_view name);
 // OPENFT's header preparation: title and separators.
 void PrepareFtHeader(FTHDR& fthdr);
 // 248 + 8 nR.

@@ -12,8 +12,19 @@
 namespace spectrum {
 
 void CHI2FTHDR(const lib::CHIHDR& chi, FTHDR& fthdr, const std::string& name) {
-  const auto image = chi.Bytes();
-  Chi2FtHdr(image, fthdr, "");
+  // The fields as the chi file holds them: each text at its width.
+  const lib::CHIHDR stored = lib::CHIHDR::Read(chi.Bytes());
+  fthdr.sample = stored.sample;
+  fthdr.data_file = stored.data_file;
+  fthdr.date = stored.date;
+  fthdr.instrument = stored.instrument;
+  fthdr.crystal = stored.crystal;
+  fthdr.absorber = stored.absorber;
+  fthdr.edge = stored.edge;
+  fthdr.e0_ev = stored.e0_ev;
+  fthdr.jump = stored.edge_jump;
+  fthdr.smooth_width = stored.smooth_width_per_angstrom;
+  fthdr.smooth_passes = stored.smooth_passes;
   SetField(fthdr.source, lib::FNNAME(name));
 }
 

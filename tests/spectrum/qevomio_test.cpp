@@ -15,6 +15,7 @@
 #include "spectrum/fthdr.h"
 #include "spectrum/qevomio.h"
 #include "spectrum/qevphio.h"
+#include "spectrum/qevphio_ft.h"
 #include "spectrum/qevtext.h"
 #include "tests/support/shared_data.h"
 #include "tools/mkxas/mkxas.h"
@@ -284,11 +285,11 @@ TEST(FtFile, LayoutSizeAndSourceName) {
   rt::PutF32(chi, 164, 0.55f);
   rt::PutI16(chi, 168, 30);
   FTHDR h;
-  Chi2FtHdr(chi, h, "B:\\DATA\\CUFOIL.CHI");
+  CHI2FTHDR(lib::CHIHDR::Read(chi), h, "B:\\DATA\\CUFOIL.CHI");
   EXPECT_EQ(h.source, "CUFOIL.CHI  ");
   EXPECT_EQ(h.absorber, "Cu");
   EXPECT_EQ(h.smooth_passes, 30);
-  Chi2FtHdr(chi, h, "A:X.CHI");
+  CHI2FTHDR(lib::CHIHDR::Read(chi), h, "A:X.CHI");
   EXPECT_EQ(h.source, "X.CHI       ");
   PrepareFtHeader(h);
   h.nr = 501;
