@@ -180,8 +180,27 @@ std::vector<std::string> RECCLINES(const CHIHDR& header) {
     fill(l);
     lines.push_back(l.Finish());
   };
-  line([&](BoxLine& l) { l.Put(kSample); l.Put(Field(h.sample)); });
-  line([&](BoxLine& l) { l.Put(kDataFile); l.Put(Field(h.data_file)); });
+  // A label and a text field from the file.
+  auto field_line = [&line](const char* label, const std::string& field) {
+    line([&](BoxLine& l) {
+      l.Put(label);
+      l.Put(Field(field));
+    });
+  };
+  // A label and a range: the lower end with two decimals, a line glyph, the
+  // upper end as it prints, the unit.
+  auto range_line = [&line](const char* label, float lo, float hi, const char* unit) {
+    line([&](BoxLine& l) {
+      l.Put(label);
+      l.Put(DECTAB(2, lo));
+      l.Put(" ");
+      l.Put(kHorizontal);
+      l.Put(Plain(hi));
+      l.Put(unit);
+    });
+  };
+  field_line(kSample, h.sample);
+  field_line(kDataFile, h.data_file);
   line([&](BoxLine& l) {
     l.Put(kInstrument);
     l.Put(Field(h.instrument));
@@ -189,7 +208,7 @@ std::vector<std::string> RECCLINES(const CHIHDR& header) {
     l.Put(kDate);
     l.Put(Field(h.date));
   });
-  line([&](BoxLine& l) { l.Put(kCrystal); l.Put(Field(h.crystal)); });
+  field_line(kCrystal, h.crystal);
   line([&](BoxLine& l) {
     l.Put(kEdge);
     l.Put(Field(h.absorber));
@@ -212,15 +231,8 @@ std::vector<std::string> RECCLINES(const CHIHDR& header) {
   });
   if (h.IsWaveNumberKind()) {
     if (h.ft_source.find('\0') == std::string::npos) {
-      line([&](BoxLine& l) { l.Put(kFtSource); l.Put(Field(h.ft_source)); });
-      line([&](BoxLine& l) {
-        l.Put(kFtRange);
-        l.Put(DECTAB(2, h.ft_kmin_per_angstrom));
-        l.Put(" ");
-        l.Put(kHorizontal);
-        l.Put(Plain(h.ft_kmax_per_angstrom));
-        l.Put(kPerAngstrom);
-      });
+      field_line(kFtSource, h.ft_source);
+      range_line(kFtRange, h.ft_kmin_per_angstrom, h.ft_kmax_per_angstrom, kPerAngstrom);
       if (h.ft_de0_ev != 0.0f) {
         line([&](BoxLine& l) {
           l.Put(kFtShift);
@@ -228,15 +240,8 @@ std::vector<std::string> RECCLINES(const CHIHDR& header) {
           l.Put("eV");
         });
       }
-      line([&](BoxLine& l) { l.Put(kIftSource); l.Put(Field(h.ft_file)); });
-      line([&](BoxLine& l) {
-        l.Put(kIftRange);
-        l.Put(DECTAB(2, h.ift_rmin_angstrom));
-        l.Put(" ");
-        l.Put(kHorizontal);
-        l.Put(Plain(h.ift_rmax_angstrom));
-        l.Put(kAngstrom);
-      });
+      field_line(kIftSource, h.ft_file);
+      range_line(kIftRange, h.ift_rmin_angstrom, h.ift_rmax_angstrom, kAngstrom);
     }
     line([&](BoxLine& l) {
       l.Put(kDataRange);
