@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "library/graphics.h"
+#include "pc98/sjis.h"
 #include "runtime/strings.h"
 
 namespace lib {
@@ -11,17 +12,9 @@ std::string JISCHR(std::string_view text) {
   // Only a whole double-byte character converts; a lone lead byte or a
   // single-byte character is no JIS code.
   if (rt::CharLen(text, 0) != 2) return std::string(text);
-  const int b1 = static_cast<std::uint8_t>(text[0]);
-  int b2 = static_cast<std::uint8_t>(text[1]);
-  int j1 = b1 < 0xA0 ? (b1 - 0x70) * 2 : (b1 - 0xB0) * 2;
-  if (b2 >= 0x80) b2 -= 1;
-  if (b2 > 0x9D) {
-    b2 -= 0x5E;
-  } else {
-    j1 -= 1;
-  }
-  const int j2 = b2 - 0x1F;
-  return std::string{static_cast<char>(j1), static_cast<char>(j2)};
+  const std::uint16_t jis =
+      pc98::SjisToJis(static_cast<std::uint8_t>(text[0]), static_cast<std::uint8_t>(text[1]));
+  return std::string{static_cast<char>(jis >> 8), static_cast<char>(jis & 0xFF)};
 }
 
 std::string SMALLTXT(std::string_view text) {
