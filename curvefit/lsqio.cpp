@@ -1,0 +1,50 @@
+// The least-squares engine's machine on the runtime's channels and the
+// listing channel of a fit.
+#include "curvefit/lsqio.h"
+
+#include <string>
+
+#include "library/files.h"
+#include "runtime/channels.h"
+#include "runtime/console.h"
+#include "runtime/run.h"
+
+namespace curvefit {
+
+int ChannelIo::OpenScreen() {
+  const int n = rt::FreeFile();
+  rt::Open("SCRN:", dos::OpenMode::kOutput, n);
+  return n;
+}
+
+void ChannelIo::CloseScreen(int channel) { rt::Close(channel); }
+
+void ChannelIo::PrintLine(int channel, std::string_view line) { rt::Print(channel, line); }
+
+void ChannelIo::ShowLine(std::string_view line) { rt::Print(line); }
+
+std::string ChannelIo::Date() const { return rt::Date(); }
+
+std::string ChannelIo::Time() const { return rt::Time(); }
+
+std::int16_t OpenListing(const std::string& lsqdest) {
+  rt::Place here("OPENLISTING");
+  if (lsqdest.empty()) return 0;
+  if (lsqdest == "PRN") {
+    rt::Open("PRN", dos::OpenMode::kOutput, kListingChannel);
+    return kListingChannel;
+  }
+  for (;;) {
+    std::string name = lsqdest;
+    std::string mode = "A";
+    lib::OPNFILE(name, mode, kListingChannel);
+    if (mode.empty()) break;
+  }
+  return kListingChannel;
+}
+
+void CloseListing() {
+  if (rt::IsOpen(kListingChannel)) rt::Close(kListingChannel);
+}
+
+}  // namespace curvefit
