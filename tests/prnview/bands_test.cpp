@@ -56,6 +56,8 @@ struct BandCase {
   int m;
 };
 
+void PrintTo(const BandCase& c, std::ostream* os) { *os << prnview::FamilyName(c.family) << " m=" << c.m; }
+
 class PrnviewBands : public ::testing::TestWithParam<BandCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Printers, PrnviewBands,

@@ -170,6 +170,8 @@ struct BadCode {
   const char* bytes;
 };
 
+void PrintTo(const BadCode& c, std::ostream* os) { *os << c.name; }
+
 class PrnviewUnknownCodes : public ::testing::TestWithParam<BadCode> {};
 
 TEST_P(PrnviewUnknownCodes, AreReportedWithTheirOffsetAndPrintingGoesOn) {

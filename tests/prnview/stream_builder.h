@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -152,3 +153,10 @@ inline std::vector<const prnview::Item*> Images(const prnview::Render& r) {
 }
 
 }  // namespace prnview_test
+
+namespace prnview {
+
+// A family as a test parameter shows in the test's name.
+inline void PrintTo(Family f, std::ostream* os) { *os << FamilyName(f); }
+
+}  // namespace prnview

@@ -68,6 +68,8 @@ struct Foil {
   double uncorrected_lo, uncorrected_hi, corrected_lo, corrected_hi;
 };
 
+void PrintTo(const Foil& f, std::ostream* os) { *os << f.file; }
+
 struct Arrays {
   rt::Array<SCANBLK> blocks{10};
   rt::Array<float> angle{2001}, lambda{2001}, E{2001}, mu{2001}, k{2001}, chi{2001}, r{2001},
