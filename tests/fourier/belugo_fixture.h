@@ -144,9 +144,9 @@ class BelugoTest : public ::testing::Test {
     fourier::detail::ResetBelugo();
   }
 
+  // A new run; the module state stays as the test left it (SetUp resets it).
   void Start(const std::string& keys, int columns = 80, const std::string& family = "ESC/P") {
     run.reset();
-    Reset();
     rt::HeadlessSetup setup;
     setup.keys = keys;
     setup.drives['A'] = drive_a.path();
