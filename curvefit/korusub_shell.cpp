@@ -63,14 +63,16 @@ std::int16_t TOINTERNAL(ShellTables& t, std::int16_t nshell, rt::Array<float>& X
   if (npara > 0) {
     X.redim(1, npara);
     cond.redim(1, npara);
-    std::int16_t counter = 0;
-    for (int i = 1; i <= nshell; ++i)
-      for (int c = 0; c < kColumns; ++c) {
-        SHELLPAR r = t[c](i);
-        PARINDEX(r, X, cond, counter);
-        t[c](i) = r;
-      }
   }
+  // Numbered also without a varied parameter, so that the constants get
+  // their values for a simulation of the start values.
+  std::int16_t counter = 0;
+  for (int i = 1; i <= nshell; ++i)
+    for (int c = 0; c < kColumns; ++c) {
+      SHELLPAR r = t[c](i);
+      PARINDEX(r, X, cond, counter);
+      t[c](i) = r;
+    }
   return -1;
 }
 

@@ -77,8 +77,9 @@ std::int16_t CONDCHECK(const ParTable& table, std::int16_t nshell);
 // or an eta start value below 0: a beep and "不正なηがあります。"), nothing
 // converted then.  Converted: sigma's table values become 100 sigma^2 (an R
 // constant q becomes q^2), npara the number of F and B records of shells
-// 1..nshell, and when npara > 0 X and cond are resized to 1..npara (zeros)
-// and filled by PARINDEX.
+// 1..nshell, X and cond resized to 1..npara (zeros) when npara > 0, and
+// every record of shells 1..nshell numbered by PARINDEX (also with npara 0,
+// so that the constants take their values).
 std::int16_t TOINTERNAL(ShellTables& t, std::int16_t nshell, rt::Array<float>& X, rt::Array<std::int16_t>& cond,
                         std::int16_t& npara);
 
