@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/e2e_files.h"
 #include "tests/support/shared_data.h"
 #include "tools/prnview/prnview.h"
 
@@ -27,26 +28,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
+using e2e::F32;
+using e2e::ReadFile;
 // A single-quoted shell word.
 std::string Quote(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
-}
-
-float F32(const std::string& b, std::size_t off) {
-  std::uint32_t u = 0;
-  for (int i = 3; i >= 0; --i) u = (u << 8) | static_cast<std::uint8_t>(b.at(off + static_cast<std::size_t>(i)));
-  float f;
-  std::memcpy(&f, &u, 4);
-  return f;
 }
 
 class Printing : public ::testing::Test {
@@ -78,7 +66,7 @@ class Printing : public ::testing::Test {
                               Quote((work / "B" / "CURT.XAS").string()) + " --mu 4 > " +
                               Quote((work / "mkxas.txt").string()) + " 2>&1";
     if (std::system(mkxas.c_str()) != 0) {
-      ADD_FAILURE() << Slurp(work / "mkxas.txt");
+      ADD_FAILURE() << ReadFile(work / "mkxas.txt");
       return false;
     }
     const std::string cmd =
@@ -90,7 +78,7 @@ class Printing : public ::testing::Test {
         " --snap-dir=" + Quote((work / "snaps").string()) + " -- CURT > " + Quote((work / "stderr.txt").string()) +
         " 2>&1";
     const int status = std::system(cmd.c_str());
-    EXPECT_EQ(status, 0) << Slurp(work / "stderr.txt");
+    EXPECT_EQ(status, 0) << ReadFile(work / "stderr.txt");
     // The normal end took the saved-copies file and the placeholder away.
     EXPECT_FALSE(fs::exists(work / "A" / "QEVTEMP.$$$"));
     EXPECT_FALSE(fs::exists(work / "A" / "QEVTEMP$.$$$"));
@@ -99,7 +87,7 @@ class Printing : public ::testing::Test {
 
   prnview::Render Rendered(char kind, int columns) const {
     static const auto fonts = prnview::LoadFonts();
-    const std::string bytes = Slurp(work / "printer.out");
+    const std::string bytes = ReadFile(work / "printer.out");
     prnview::Options opt;
     opt.family = kind == 'E' ? prnview::Family::kEscP : prnview::Family::kPcPr;
     opt.columns = columns;
@@ -109,7 +97,7 @@ class Printing : public ::testing::Test {
 
   // The highest |FT| of the written FT file and its distance.
   void FtPeak(float& r, float& height) const {
-    const std::string b = Slurp(work / "B" / "CURT.FT");
+    const std::string b = ReadFile(work / "B" / "CURT.FT");
     ASSERT_GE(b.size(), 248u);
     const float rmin = F32(b, 238), dr = F32(b, 242);
     const int nr = static_cast<std::uint8_t>(b[246]) | (static_cast<std::uint8_t>(b[247]) << 8);
@@ -275,8 +263,8 @@ TEST_F(Printing, CopiesAndTheReportSwitchedOffInTheSelection) {
   // Copies 3 and 6 off: the XANES and the FT graph are missing, the other
   // four stand where they stood; the conditions list shows the selection.
   ASSERT_TRUE(Run("report_select.keys", 136, "ESC/P"));
-  EXPECT_NE(Slurp(work / "snaps" / "conditions.txt").find("グラフィック画面コピー １２  ４５"), std::string::npos)
-      << Slurp(work / "snaps" / "conditions.txt");
+  EXPECT_NE(ReadFile(work / "snaps" / "conditions.txt").find("グラフィック画面コピー １２  ４５"), std::string::npos)
+      << ReadFile(work / "snaps" / "conditions.txt");
   auto r = Rendered('E', 136);
   ASSERT_EQ(Complaints(r), "");
   auto bands = Bands(r);
@@ -307,8 +295,8 @@ TEST_F(Printing, CopiesAndTheReportSwitchedOffInTheSelection) {
 
   // The report off: nothing printed at all, and the list says so.
   ASSERT_TRUE(Run("report_off.keys", 136, "ESC/P"));
-  EXPECT_NE(Slurp(work / "snaps" / "conditions.txt").find("グラフィック画面コピー レポートなし"), std::string::npos);
-  EXPECT_EQ(Slurp(work / "printer.out"), "");
+  EXPECT_NE(ReadFile(work / "snaps" / "conditions.txt").find("グラフィック画面コピー レポートなし"), std::string::npos);
+  EXPECT_EQ(ReadFile(work / "printer.out"), "");
 }
 
 }  // namespace

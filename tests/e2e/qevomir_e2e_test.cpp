@@ -24,18 +24,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/e2e_files.h"
 #include "tests/support/shared_data.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using e2e::ReadFile;
 
 void WriteFile(const fs::path& p, const std::string& bytes) {
   fs::create_directories(p.parent_path());
@@ -91,17 +87,8 @@ int Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& 
 
 struct Bytes {
   std::string b;
-  float F(std::size_t off) const {
-    std::uint32_t u = 0;
-    for (int i = 3; i >= 0; --i) u = (u << 8) | static_cast<std::uint8_t>(b.at(off + i));
-    float f;
-    std::memcpy(&f, &u, 4);
-    return f;
-  }
-  int I(std::size_t off) const {
-    return static_cast<std::int16_t>(static_cast<std::uint8_t>(b.at(off)) |
-                                     (static_cast<std::uint8_t>(b.at(off + 1)) << 8));
-  }
+  float F(std::size_t off) const { return e2e::F32(b, off); }
+  int I(std::size_t off) const { return e2e::I16(b, off); }
   std::string T(std::size_t off, std::size_t n) const { return b.substr(off, n); }
 };
 
