@@ -307,7 +307,8 @@ void FEFFINFO(const FeffHeader& h) {
     head = Cut(head, kBoxWidth - fixed);
     ToColumn(head, 15);
   }
-  std::size_t glyphs = std::min<std::size_t>(21, (kBoxWidth - head.size() - fixed) / 2);
+  if ((kBoxWidth - head.size() - fixed) % 2 != 0) head += ' ';  // the line glyphs take two columns
+  const std::size_t glyphs = std::min<std::size_t>(21, (kBoxWidth - head.size() - fixed) / 2);
   std::string top = head + title;
   for (std::size_t g = 0; g < glyphs; ++g) top += kHorizontal;
   rt::Print(top + kTopRight);

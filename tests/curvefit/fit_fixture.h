@@ -57,6 +57,15 @@ inline FeffRows ReadFeffRows(const fs::path& p) {
   return r;
 }
 
+// The DOS name under which a FEFF file of the folder is copied (the long
+// names are no 8.3 names).
+inline std::string DosName(const std::string& file) {
+  if (file == "feff_feo01.dat") return "FEO01.DAT";
+  if (file == "feff_FeO_215.dat") return "FEO215.DAT";
+  if (file == "feff0001_feff85L_withSCF.dat") return "CU85L.DAT";
+  return file;
+}
+
 class FitTest : public libtest::ConsoleTest {
  protected:
   void SetUp() override {
@@ -82,7 +91,8 @@ class FitTest : public libtest::ConsoleTest {
     if (fs::is_directory(FeffDir()))
       for (const auto& e : fs::directory_iterator(FeffDir()))
         if (e.path().extension() == ".dat")
-          fs::copy_file(e.path(), a / "PARMETER" / e.path().filename(), fs::copy_options::overwrite_existing);
+          fs::copy_file(e.path(), a / "PARMETER" / DosName(e.path().filename().string()),
+                        fs::copy_options::overwrite_existing);
     Start(keys);
   }
   // The model's theory tables loaded from its choices (K edge).
