@@ -83,7 +83,7 @@ class FitTest : public libtest::ConsoleTest {
     lsq::ResetEngine();
   }
   // A run with the tables (and FEFF files) in A:\PARMETER\.
-  void StartWithTables(const std::string& keys = "") {
+  void StartWithTables(const std::string& keys = "", rt::HeadlessSetup setup = {}) {
     fs::create_directories(a / "PARMETER");
     for (const auto& e : fs::directory_iterator(Shipped()))
       if (e.path().extension() == ".PAR")
@@ -93,7 +93,7 @@ class FitTest : public libtest::ConsoleTest {
         if (e.path().extension() == ".dat")
           fs::copy_file(e.path(), a / "PARMETER" / DosName(e.path().filename().string()),
                         fs::copy_options::overwrite_existing);
-    Start(keys);
+    Start(keys, std::move(setup));
   }
   // The model's theory tables loaded from its choices (K edge).
   static void Load(curvefit::ShellModel& m, std::int16_t isKL1 = -1) {
