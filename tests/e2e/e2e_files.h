@@ -1,13 +1,20 @@
-// What the end-to-end tests read back: a host file whole, and the numbers of
-// the data files by their layout (little-endian IEEE single and int16), read
-// here independently of the programs' own record code.
+// The files of the end-to-end tests: a scratch folder per test, a host file
+// read whole, and the numbers of the data files by their layout
+// (little-endian IEEE single and int16), read here independently of the
+// programs' own record code.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace e2e {
@@ -31,5 +38,27 @@ inline int I16(const std::string& b, std::size_t off) {
   return static_cast<std::int16_t>(static_cast<std::uint8_t>(b.at(off)) |
                                    (static_cast<std::uint8_t>(b.at(off + 1)) << 8));
 }
+
+// A fixture with a fresh scratch folder `work` (temp/<prefix>-XXXXXX),
+// removed after a test that passed and kept, named on standard error, after
+// one that failed.
+class ScratchTest : public ::testing::Test {
+ protected:
+  explicit ScratchTest(const std::string& prefix) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("cannot make the scratch folder " + tmpl);
+    work = tmpl;
+  }
+  void TearDown() override {
+    if (!HasFailure()) {
+      std::error_code ec;
+      std::filesystem::remove_all(work, ec);
+    } else {
+      std::cerr << "scratch kept: " << work << "\n";
+    }
+  }
+
+  std::filesystem::path work;
+};
 
 }  // namespace e2e

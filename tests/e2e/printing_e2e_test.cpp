@@ -37,21 +37,9 @@ std::string Quote(const std::string& s) {
   return q + "'";
 }
 
-class Printing : public ::testing::Test {
+class Printing : public e2e::ScratchTest {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "qev-print-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    work = tmpl;
-  }
-  void TearDown() override {
-    if (!HasFailure()) {
-      std::error_code ec;
-      fs::remove_all(work, ec);
-    } else {
-      std::cerr << "scratch kept: " << work << "\n";
-    }
-  }
+  Printing() : ScratchTest("qev-print") {}
 
   // The Cu foil made into B:CURT.XAS, then qevomir with keys/<script> and
   // the printer's width and family; true when it ended normally.
@@ -110,7 +98,6 @@ class Printing : public ::testing::Test {
     }
   }
 
-  fs::path work;
 };
 
 std::vector<prnview::Item> Bands(const prnview::Render& r) {

@@ -163,22 +163,12 @@ struct FtFile {
 
 // ---------------------------------------------------------------------------
 
-class Qevomir : public ::testing::Test {
+class Qevomir : public e2e::ScratchTest {
  protected:
+  Qevomir() : ScratchTest("qev-e2e") {}
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "qev-e2e-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    work = tmpl;
     fs::create_directories(A());
     fs::create_directories(B());
-  }
-  void TearDown() override {
-    if (!HasFailure()) {
-      std::error_code ec;
-      fs::remove_all(work, ec);
-    } else {
-      std::cerr << "scratch kept: " << work << "\n";
-    }
   }
 
   // Empty drives A and B.
@@ -228,7 +218,6 @@ class Qevomir : public ::testing::Test {
     EXPECT_FALSE(fs::exists(A() / "QEVTEMP$.$$$"));
   }
 
-  fs::path work;
 };
 
 // The automatic road on both foils: the three outputs, their headers and
