@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -31,9 +30,9 @@
 #include "spectrum/qevphio_ft.h"
 #include "spectrum/qevphio_screens.h"
 #include "spectrum/qevsub_graphs.h"
+#include "tests/library/print_fixture.h"
 #include "tests/runtime/run_fixture.h"
 #include "tests/support/shared_data.h"
-#include "tools/prnview/prnview.h"
 
 namespace belugo_test {
 
@@ -178,37 +177,9 @@ class BelugoTest : public ::testing::Test {
   std::unique_ptr<rt::HeadlessRun> run;
 };
 
-// ---------------------------------------------------------------------------
-// Printed output
-
-inline const prnview::Fonts& Fonts() {
-  static const auto fonts = prnview::LoadFonts();
-  return *fonts;
-}
-
-inline prnview::Render Render(const std::string& bytes, char kind, int columns) {
-  prnview::Options opt;
-  opt.family = kind == 'E' ? prnview::Family::kEscP : prnview::Family::kPcPr;
-  opt.columns = columns;
-  return prnview::RenderStream(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-                               opt, Fonts());
-}
-
-// Every problem and overprint of a render, one per line ("" when clean).
-inline std::string Complaints(const prnview::Render& r) {
-  std::string s;
-  for (const auto& p : r.problems) s += "offset " + std::to_string(p.offset) + ": " + p.bytes + ": " + p.message + "\n";
-  for (const auto& o : r.overprints)
-    s += "page " + std::to_string(o.page + 1) + ": item " + std::to_string(o.second_item) + " over item " +
-         std::to_string(o.first_item) + "\n";
-  return s;
-}
-
-inline std::vector<prnview::Item> Bands(const prnview::Render& r) {
-  std::vector<prnview::Item> v;
-  for (const auto& it : r.items)
-    if (it.kind == prnview::InkKind::kImage) v.push_back(it);
-  return v;
-}
+// Printed output: the emulator's render and its complaints (print_fixture.h).
+using printtest::Bands;
+using printtest::Complaints;
+using printtest::Render;
 
 }  // namespace belugo_test
