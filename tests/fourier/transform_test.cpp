@@ -11,6 +11,9 @@
 #include <string>
 
 #include "fourier/belugo.h"
+#include "library/graphics.h"
+#include "runtime/console.h"
+#include "runtime/numtext.h"
 #include "spectrum/qevphio.h"
 #include "tests/fourier/belugo_fixture.h"
 
@@ -328,6 +331,45 @@ TEST_F(DirectSum, WithTheHammingWindowAgainstADoublePrecisionSum) {
   EXPECT_EQ(rows[4], "ハミング窓 20 %");
   EXPECT_EQ(rows[5], "距離範囲 0.3- 6 Å");
   EXPECT_EQ(rows[6], " 間隔 0.03Å   191 点");
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The job
+
+class Job : public BelugoTest {};
+
+TEST_F(Job, ATransformWithoutPeaksStartsTheCursorAtTheFirstPoint) {
+  // A constant chi over 3..14: |FT| falls from r = 0 through 0.1 (its main
+  // lobe is about pi / (2 x 11) wide), so the list has no peak.
+  const Chi c = EnergyChi(0.52, 0.05, 300, [](double) { return 0.5; });
+  Start("{ESC}Q{SNAP ft}Q");
+  spectrum::FTHDR ft = FirstHeader(c);
+  spectrum::SetField(ft.scatterer, "0");
+  spectrum::SetField(ft.amplitude, "*k0");
+  ft.kmin = 3.0f;
+  ft.kmax = 14.0f;
+  fourier::STATE().rmax = 0.1f;  // a run that has had its first job
+  Chi work = c;
+  rt::Array<float> k(2001), r(2001), re(2001), im(2001), F(2001);
+  std::string ft_name = "B:OLD.FT";
+  run->Run([&] {
+    lib::ANGFNT();
+    rt::Color(6);
+    fourier::FTJOB(work.hdr, ft, work.x, k, work.chi, r, re, im, F, "B:SYN.CHI", ft_name);
+  });
+  ASSERT_EQ(ft.nr, 11);
+  for (int j = 2; j <= 11; ++j) EXPECT_LT(F(j), F(j - 1)) << j;
+  const auto rows = SnapRows("ft");
+  EXPECT_EQ(rows[6], " 0");  // the cursor on r(1)
+  EXPECT_EQ(rows[8], rt::STR(F(1)));
+  EXPECT_EQ(ft.window, "HM");
+  EXPECT_EQ(ft_name, "B:OLD.FT");
+  // The job left the screens cleared.
+  EXPECT_EQ(run->Screen().find_first_not_of(" \n"), std::string::npos) << run->Screen();
 }
 
 }  // namespace
