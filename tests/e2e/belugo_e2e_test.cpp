@@ -7,7 +7,7 @@
 // here in double precision, and its printout is rendered by the printer
 // emulator.
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <sys/wait.h>
 
 #include <cmath>
 #include <complex>
@@ -17,12 +17,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <span>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/e2e/e2e_files.h"
 #include "tests/support/shared_data.h"
 #include "tools/prnview/prnview.h"
 
@@ -32,12 +31,7 @@ namespace fs = std::filesystem;
 
 constexpr double kK2 = 0.2624682;  // k^2 per eV
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using e2e::ReadFile;
 
 // ---------------------------------------------------------------------------
 // Chi files, written field by field at their offsets (little-endian)
@@ -111,17 +105,9 @@ void WriteChi(const fs::path& p, const ChiSpec& s, std::vector<float>& x, std::v
 // An FT file read back: 248-byte header, nR pairs (Re, Im).
 struct FtFile {
   std::string b;
-  explicit FtFile(const fs::path& p) : b(Slurp(p)) {}
-  float F(std::size_t off) const {
-    std::uint32_t u = 0;
-    for (int i = 3; i >= 0; --i) u = (u << 8) | static_cast<std::uint8_t>(b.at(off + static_cast<std::size_t>(i)));
-    float f;
-    std::memcpy(&f, &u, 4);
-    return f;
-  }
-  int I(std::size_t off) const {
-    return static_cast<std::int16_t>(static_cast<std::uint8_t>(b.at(off)) | (static_cast<std::uint8_t>(b.at(off + 1)) << 8));
-  }
+  explicit FtFile(const fs::path& p) : b(ReadFile(p)) {}
+  float F(std::size_t off) const { return e2e::F32(b, off); }
+  int I(std::size_t off) const { return e2e::I16(b, off); }
   std::string T(std::size_t off, std::size_t n) const { return b.substr(off, n); }
   float kmin() const { return F(220); }
   float kmax() const { return F(224); }
@@ -178,27 +164,17 @@ std::vector<double> Doubles(const std::vector<float>& v) { return {v.begin(), v.
 
 // ---------------------------------------------------------------------------
 
-class Belugo : public ::testing::Test {
+class Belugo : public e2e::ScratchTest {
  protected:
+  Belugo() : ScratchTest("belugo-e2e") {}
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "belugo-e2e-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    work = tmpl;
     fs::create_directories(A());
     fs::create_directories(B());
   }
-  void TearDown() override {
-    if (!HasFailure()) {
-      std::error_code ec;
-      fs::remove_all(work, ec);
-    } else {
-      std::cerr << "scratch kept: " << work << "\n";
-    }
-  }
   fs::path A() const { return work / "A"; }
   fs::path B() const { return work / "B"; }
-  std::string Snap(const std::string& name) const { return Slurp(work / "snaps" / (name + ".txt")); }
-  std::string Err() const { return Slurp(work / "stderr.txt"); }
+  std::string Snap(const std::string& name) const { return ReadFile(work / "snaps" / (name + ".txt")); }
+  std::string Err() const { return ReadFile(work / "stderr.txt"); }
 
   // A program of build/bin with keys/<script>, nothing of the caller's
   // environment, at most two minutes; its exit status.
@@ -216,8 +192,6 @@ class Belugo : public ::testing::Test {
   int RunBelugo(const std::string& script) { return Run(BELUGO_EXE, script); }
 
   void ExpectNormalEnd() const { EXPECT_FALSE(fs::exists(A() / "QEVTEMP$.$$$")); }
-
-  fs::path work;
 };
 
 ChiSpec Sine(double R, double phi, int n = 300) {
@@ -353,7 +327,7 @@ TEST_F(Belugo, HardCopiesOfBothScreens) {
   EXPECT_TRUE(fs::exists(B() / "ABC.FT")) << Snap("output");
   EXPECT_NE(Snap("input2").find("abc"), std::string::npos);  // f9 of the next chi prompt
 
-  const std::string bytes = Slurp(work / "printer.out");
+  const std::string bytes = ReadFile(work / "printer.out");
   static const auto fonts = prnview::LoadFonts();
   prnview::Options opt;
   opt.family = prnview::Family::kEscP;
