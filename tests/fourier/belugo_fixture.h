@@ -30,6 +30,7 @@
 #include "spectrum/qevphio_ft.h"
 #include "spectrum/qevphio_screens.h"
 #include "spectrum/qevsub_graphs.h"
+#include "tests/library/console_fixture.h"
 #include "tests/library/print_fixture.h"
 #include "tests/runtime/run_fixture.h"
 #include "tests/support/shared_data.h"
@@ -43,18 +44,10 @@ using runtime_test::Sjis;
 
 inline std::string Utf8(const std::string& sjis) { return pc98::SjisToUtf8(sjis); }
 
-// Rows of a screen text, from 1 (always 25 of them).
-inline std::vector<std::string> Rows(const std::string& screen) {
-  std::vector<std::string> rows = runtime_test::Rows(screen);
-  while (rows.size() <= 25) rows.emplace_back();
-  return rows;
-}
-
-inline int Count(const std::string& hay, const std::string& needle) {
-  int n = 0;
-  for (std::size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size())) ++n;
-  return n;
-}
+// Rows of a screen text from 1 (always 25 of them), and a count of a text's
+// occurrences (console_fixture.h).
+using libtest::Count;
+using libtest::Rows;
 
 // ---------------------------------------------------------------------------
 // Chi files in memory
