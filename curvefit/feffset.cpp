@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "curvefit/detail/columns.h"
 #include "curvefit/detail/texts.h"
 #include "library/dectab.h"
 #include "library/dialogs.h"
@@ -131,16 +132,7 @@ std::vector<std::string> ReadLines() {
   return lines;
 }
 
-// A text cut to at most n bytes, never inside a double-byte character.
-std::string Cut(const std::string& s, std::size_t n) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const std::size_t len = rt::CharLen(s, i);
-    if (i + len > n) break;
-    i += len;
-  }
-  return s.substr(0, i);
-}
+std::string Cut(const std::string& s, std::size_t n) { return detail::CutColumns(s, n); }
 
 // Pads a box row with blanks up to column col (nothing when it is there
 // already).

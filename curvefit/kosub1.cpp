@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "curvefit/detail/columns.h"
 #include "curvefit/detail/texts.h"
 #include "curvefit/feffset.h"
 #include "curvefit/tables.h"
@@ -49,13 +50,7 @@ State g;
 // A text cut or padded with blanks to n bytes; a cut never splits a
 // double-byte character (a blank takes the place of its first half).
 std::string Fit(const std::string& s, std::size_t n) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const std::size_t len = rt::CharLen(s, i);
-    if (i + len > n) break;
-    i += len;
-  }
-  std::string out = s.substr(0, i);
+  std::string out = detail::CutColumns(s, n);
   out.resize(n, ' ');
   return out;
 }
