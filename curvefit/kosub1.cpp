@@ -131,7 +131,14 @@ void LSQOUTSEL(std::string& lsqdest, std::int16_t& width) {
   rt::Print(t::kDestP);
   rt::Print(t::kDestF);
   rt::Print();
-  const std::string key = lib::SELMENU("SPF", "");
+  std::string key = lib::SELMENU("SPF", "");
+  // Without a printer a listing sent to it would be lost: the choice is
+  // refused and asked again.
+  while (key == "P" && !rt::Dos().HasPrinterDevice()) {
+    rt::Beep();
+    rt::Print(t::kNoPrinter);
+    key = lib::SELMENU("SPF", "");
+  }
   if (key == "S") {
     lsqdest.clear();
     return;

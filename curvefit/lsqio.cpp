@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "curvefit/detail/texts.h"
 #include "library/files.h"
 #include "runtime/channels.h"
 #include "runtime/console.h"
+#include "runtime/error.h"
 #include "runtime/run.h"
 
 namespace curvefit {
@@ -31,8 +33,16 @@ std::int16_t OpenListing(const std::string& lsqdest) {
   rt::Place here("OPENLISTING");
   if (lsqdest.empty()) return 0;
   if (lsqdest == "PRN") {
-    rt::Open("PRN", dos::OpenMode::kOutput, kListingChannel);
-    return kListingChannel;
+    // A printer that cannot be opened costs the listing, never the fit:
+    // the engine lists on the screen instead.
+    try {
+      rt::Open("PRN", dos::OpenMode::kOutput, kListingChannel);
+      return kListingChannel;
+    } catch (const rt::RuntimeError&) {
+      rt::Beep();
+      rt::Print(detail::text::kPrinterFailed);
+      return 0;
+    }
   }
   for (;;) {
     std::string name = lsqdest;

@@ -78,7 +78,20 @@ struct ShellForm {
   std::string (*label3)();
   std::string (*label6)();
   ParTable (*sixth_for_report)(const ParTable& table);
+  // The conversions between the tables and the fit vector, the engine's
+  // parameter names and the model procedure of a fit.
+  std::int16_t (*to_internal)(ShellTables& t, std::int16_t nshell, rt::Array<float>& X,
+                              rt::Array<std::int16_t>& cond, std::int16_t& npara);
+  void (*to_display)(ShellTables& t, std::int16_t nshell, const rt::Array<float>& X, std::int16_t npara);
+  void (*parnames)(const ShellTables& t, std::int16_t nshell, rt::Array<std::string>& names);
+  lsq::Model (*bind)(ShellModel& m);
 };
+
+// The printer forms of the third and sixth parameters' names and the sixth
+// table in printing form, as the report takes them; the printer's width and
+// kind are asked first when they are not known yet (PRNINIT(1)).
+void ReportLabels(const ShellForm& form, const ShellTables& tables, std::string& label3, std::string& label6,
+                  ParTable& sixth);
 
 // KORU's: R, B, eta, sigma, dE0, 10000 C3; SHELLDEF and SIMCALC; the C3
 // table printed as C3 (divided by 10000, a ratio left as it is).

@@ -185,6 +185,29 @@ std::string FullWidth(const std::string& sjis) {
   return out;
 }
 
+std::string HalfWidth(const std::string& sjis) {
+  std::string out;
+  for (std::size_t i = 0; i < sjis.size();) {
+    const std::size_t len = rt::CharLen(sjis, i);
+    char narrow = 0;
+    if (len == 2) {
+      const auto code = static_cast<std::uint16_t>((static_cast<std::uint8_t>(sjis[i]) << 8) |
+                                                   static_cast<std::uint8_t>(sjis[i + 1]));
+      for (int c = 0; c < 95 && narrow == 0; ++c)
+        if (kWideAscii[c] == code) narrow = static_cast<char>(0x20 + c);
+      for (int c = 0; c < 63 && narrow == 0; ++c)
+        if (kWideKana[c] == code) narrow = static_cast<char>(0xA1 + c);
+    }
+    if (narrow != 0) {
+      out += narrow;
+    } else {
+      out += sjis.substr(i, len);
+    }
+    i += len;
+  }
+  return out;
+}
+
 }  // namespace detail
 
 void PRNSKIP(std::int16_t target, std::int16_t& current) {

@@ -50,6 +50,9 @@ void ResetReport();
 // A text in full-width (double-byte) characters: ASCII letters, digits,
 // signs and the blank, and half-width katakana; other characters unchanged.
 std::string FullWidth(const std::string& sjis);
+// The other way: full-width letters, digits, signs, the blank and katakana
+// that have a half-width form become it; other characters unchanged.
+std::string HalfWidth(const std::string& sjis);
 }  // namespace detail
 
 }  // namespace spectrum

@@ -19,7 +19,12 @@ void HeadlessFrontend::WriteEnd(const Machine& m) {
 }
 
 void HeadlessFrontend::Pump(Machine& m, PumpMode mode) {
-  if (mode != PumpMode::kWait) return;
+  if (mode != PumpMode::kWait) {
+    // A key typed ahead is there for a poll too.
+    if (next_ < script_.size() && script_[next_].kind == ScriptItem::Kind::kKey && script_[next_].ahead)
+      m.keyboard().Push(script_[next_++].key);
+    return;
+  }
   while (next_ < script_.size()) {
     const ScriptItem& it = script_[next_++];
     if (it.kind == ScriptItem::Kind::kSnap) {

@@ -67,6 +67,7 @@ bool ValidSnapName(std::string_view n) {
 
 std::vector<ScriptItem> ParseKeyScript(std::string_view text, const std::string& name) {
   std::vector<ScriptItem> items;
+  bool ahead = false;  // {AHEAD}: the next key is typed ahead
   int lineno = 0;
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -84,7 +85,10 @@ std::vector<ScriptItem> ParseKeyScript(std::string_view text, const std::string&
       if (utf8.empty()) return;
       const auto sjis = Utf8ToSjis(utf8);
       if (!sjis) fail("\"" + std::string(utf8) + "\" cannot be typed (a character without a Shift-JIS code)");
-      for (char c : *sjis) items.push_back({ScriptItem::Kind::kKey, KeyEvent::Char(static_cast<std::uint8_t>(c)), {}, lineno});
+      for (char c : *sjis) {
+        items.push_back({ScriptItem::Kind::kKey, KeyEvent::Char(static_cast<std::uint8_t>(c)), {}, lineno, ahead});
+        ahead = false;
+      }
     };
     std::size_t i = 0;
     while (i < line.size()) {
@@ -96,7 +100,9 @@ std::vector<ScriptItem> ParseKeyScript(std::string_view text, const std::string&
         fail("\"" + std::string(line.substr(open)) + "\" has no closing \"}\" (a brace is typed as {LBRACE})");
       const std::string_view token = line.substr(open + 1, close - open - 1);
       const std::string upper = Upper(token);
-      if (upper.rfind("SNAP ", 0) == 0) {
+      if (upper == "AHEAD") {
+        ahead = true;
+      } else if (upper.rfind("SNAP ", 0) == 0) {
         std::string_view snap = token.substr(5);
         while (!snap.empty() && snap.front() == ' ') snap.remove_prefix(1);
         while (!snap.empty() && snap.back() == ' ') snap.remove_suffix(1);
@@ -108,7 +114,8 @@ std::vector<ScriptItem> ParseKeyScript(std::string_view text, const std::string&
         bool found = false;
         for (const NamedKey& k : kNamed) {
           if (upper == k.name) {
-            items.push_back({ScriptItem::Kind::kKey, k.key, {}, lineno});
+            items.push_back({ScriptItem::Kind::kKey, k.key, {}, lineno, ahead});
+            ahead = false;
             found = true;
             break;
           }

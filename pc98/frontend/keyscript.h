@@ -8,6 +8,10 @@
 //   - {SNAP name} takes the pictures name.txt and name.png at the moment the
 //     program next waits for a key; a name holds letters, digits, "_", "-"
 //     and "." and does not begin with ".".
+//   - {AHEAD} before a key types that key ahead: it reaches the keyboard at
+//     the program's next look at it, a poll (the ESC check of a running fit)
+//     as well as a wait.  Other keys are handed over only when the program
+//     waits, so that a poll never eats a key meant for a later prompt.
 //   - A line whose first character is "#" is a comment.
 #pragma once
 
@@ -34,6 +38,7 @@ struct ScriptItem {
   KeyEvent key;      // kKey
   std::string snap;  // kSnap: the picture's name
   int line = 0;      // where it stands in the file
+  bool ahead = false;  // kKey: typed ahead ({AHEAD}), also taken by a poll
 };
 
 // name is what messages call the script (its file name).
