@@ -212,7 +212,7 @@ std::int16_t SHELLEDIT(const ShellForm& form, const lib::CHIHDR& hdr, ShellModel
       rt::ViewPrint(9, 24);
       rt::Cls();
       std::int16_t plane = 0;
-      if (simulated != 0 && lib::YESNO(std::string(t::kCopyCalc) + '\r') == 0) plane = 1;
+      if (simulated != 0 && lib::YESNO(std::string(t::kCopyCalc) + "\r\n") == 0) plane = 1;
       std::string label3, label6;
       ParTable sixth;
       ReportLabels(form, m.tables, label3, label6, sixth);

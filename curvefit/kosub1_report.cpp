@@ -133,7 +133,10 @@ void REPORT(const lib::CHIHDR& hdr, const ParTable& r, const ParTable& b, const 
     }
     margin = lib::GRCOPY(x1, y1, x2, kGraphY2, mode, plane);
     if (fitted) mode = -2;  // the after-fit graphs are low: GRCOPY took them as small
-    if (lib::PRNCOLS() == 136 || (lib::PRNTYPE() == "P" && lib::PRNCOLS() == 80 && mode == 1)) {
+    // On an 80-column PC-PR printer the text beside a copy starts at the
+    // left edge, after a fit as before one: with the margin of 12 the
+    // scatterer lines would run into the graph.
+    if (lib::PRNCOLS() == 136 || (lib::PRNTYPE() == "P" && lib::PRNCOLS() == 80 && (mode == 1 || mode == -2))) {
       margin = 0;
     } else if (mode != 2) {
       margin = 12;
@@ -159,11 +162,20 @@ void REPORT(const lib::CHIHDR& hdr, const ParTable& r, const ParTable& b, const 
        lib::PRNSUPSUB(0));
   line(Pk(t::kScatHeading));
 
-  // The scatterers: always six lines.
+  // The scatterers: always six lines.  PC-PR's kanji are wider than the
+  // room beside a copy on 80 columns: there the descriptions go without the
+  // blank after each comma, so that they end before the graph.
+  const bool tight = mode != 0 && mode != 2 && lib::PRNTYPE() == "P" && lib::PRNCOLS() == 80;
+  const auto desc = [tight](const std::string& choice) {
+    std::string d = TABLEDESC(choice);
+    if (tight)
+      for (std::size_t at = d.find(", "); at != std::string::npos; at = d.find(", ", at + 1)) d.erase(at + 1, 1);
+    return d;
+  };
   for (int n = 1; n <= nshell; ++n) {
     line(Pk(std::string(t::kShell) + std::to_string(n) + " " + Printable(scat(n))) +
-         lib::PRNHPOS(static_cast<std::int16_t>(margin + 48)) + Pk(TABLEDESC(phase(n))) +
-         lib::PRNHPOS(static_cast<std::int16_t>(margin + 166)) + Pk(TABLEDESC(amp(n))));
+         lib::PRNHPOS(static_cast<std::int16_t>(margin + 48)) + Pk(desc(phase(n))) +
+         lib::PRNHPOS(static_cast<std::int16_t>(margin + 166)) + Pk(desc(amp(n))));
   }
   for (int n = nshell + 1; n <= 6; ++n) REPBLANK(mode);
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -260,7 +261,22 @@ class Koru : public e2e::KoruTest {};
 struct FitCase {
   const char* script;
   bool feff;
+  double scale;  // the chi file fitted: the foil's chi times this
 };
+
+// B:CURTS.CHI: CURT.CHI with every chi value times scale.
+void WriteScaled(const fs::path& from, const fs::path& to, double scale) {
+  std::string b = ReadFile(from);
+  const int n = e2e::I16(b, 222);
+  for (int i = 0; i < n; ++i) {
+    const std::size_t at = 224 + 8 * static_cast<std::size_t>(i) + 4;
+    const float v = static_cast<float>(e2e::F32(b, at) * scale);
+    std::uint32_t u;
+    std::memcpy(&u, &v, 4);
+    for (int j = 0; j < 4; ++j) b[at + static_cast<std::size_t>(j)] = static_cast<char>((u >> (8 * j)) & 0xFF);
+  }
+  std::ofstream(to, std::ios::binary) << b;
+}
 
 class KoruFit : public Koru, public ::testing::WithParamInterface<FitCase> {};
 
@@ -269,10 +285,12 @@ TEST_P(KoruFit, OneCuShellAgreesWithTheLeastSquaresSolutionComputedHere) {
   const FitCase c = GetParam();
   MakeCuChi();
   if (c.feff) TablesWithFeff({{"feff0001.dat", "FEFF0001.DAT"}});
+  const std::string file = c.scale == 1.0 ? "CURT.CHI" : "CURTS.CHI";
+  if (c.scale != 1.0) WriteScaled(B() / "CURT.CHI", B() / file, c.scale);
   ASSERT_EQ(RunKoru(c.script), 0) << Err();
   ExpectNormalEnd();
 
-  const e2e::ChiFile chi(B() / "CURT.CHI");
+  const e2e::ChiFile chi(B() / file);
   const Points d = JobPoints(chi);
   ASSERT_EQ(d.k.size(), 334u);
   // The k range: ten points five times on from the first, eight times back
@@ -294,7 +312,7 @@ TEST_P(KoruFit, OneCuShellAgreesWithTheLeastSquaresSolutionComputedHere) {
   ASSERT_EQ(got.size(), 6u) << after;
 
   const exafsref::Theory th = c.feff ? FeffTheory(testsupport::SharedData() / "feff" / "feff0001.dat") : CuTables();
-  const Solution s = Solve(th, d, range.from, range.to, {2.55, 8.0, 0.3, 0.64, 0.0});
+  const Solution s = Solve(th, d, range.from, range.to, {2.55, 8.0 * c.scale, 0.3, 0.64, 0.0});
   const double sigma = std::sqrt(s.p[3]) / 10, sigma_err = s.err[3] / (20 * sigma);
   EXPECT_NEAR(got[0], s.p[0], 0.1 * s.err[0]) << "R";
   EXPECT_NEAR(got[1], s.p[1], 0.1 * s.err[1]) << "B";
@@ -303,6 +321,7 @@ TEST_P(KoruFit, OneCuShellAgreesWithTheLeastSquaresSolutionComputedHere) {
   EXPECT_NEAR(got[4], s.p[4], 0.1 * s.err[4]) << "dE0";
   EXPECT_EQ(got[5], 0.0);
   // Copper's nearest neighbours at 2.55 A.
+  // (B scales with the data; the structure does not.)
   EXPECT_GE(got[0], 2.50);
   EXPECT_LE(got[0], 2.58);
   EXPECT_GE(got[3], 0.06);
@@ -342,7 +361,7 @@ TEST_P(KoruFit, OneCuShellAgreesWithTheLeastSquaresSolutionComputedHere) {
   // file holds both, each with its title.
   EXPECT_EQ(ResultRow(Snap("after2")), got);
   const std::string listing = ReadFile(B() / "FIT.LST");
-  const std::string title = "EXAFS Curve-Fitting  Data File CURT.CHI";
+  const std::string title = "EXAFS Curve-Fitting  Data File " + file;
   const std::size_t first = listing.find(title);
   ASSERT_NE(first, std::string::npos) << listing.substr(0, 400);
   EXPECT_NE(listing.find(title, first + 1), std::string::npos);
@@ -351,7 +370,122 @@ TEST_P(KoruFit, OneCuShellAgreesWithTheLeastSquaresSolutionComputedHere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Theory, KoruFit,
-                         ::testing::Values(FitCase{"koru_tables.keys", false}, FitCase{"koru_feff.keys", true}),
-                         [](const auto& info) { return info.param.feff ? "FeffPathFile" : "ShippedTables"; });
+                         ::testing::Values(FitCase{"koru_tables.keys", false, 1.0}, FitCase{"koru_feff.keys", true, 1.0},
+                                           FitCase{"koru_scaled.keys", false, 0.01}),
+                         [](const auto& info) {
+                           return info.param.feff ? "FeffPathFile" : info.param.scale == 1.0 ? "ShippedTables"
+                                                                                             : "ChiDividedBy100";
+                         });
+
+// The printer stream rendered: no code the emulator does not know, nothing
+// printed over anything else.
+prnview::Render Rendered(const std::string& bytes, prnview::Family family) {
+  static const auto fonts = prnview::LoadFonts();
+  prnview::Options o;
+  o.family = family;
+  o.columns = 80;
+  return prnview::RenderStream(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), o,
+                               *fonts);
+}
+
+std::string Problems(const prnview::Render& r) {
+  std::string s;
+  for (std::size_t i = 0; i < r.problems.size() && i < 20; ++i)
+    s += std::to_string(r.problems[i].offset) + ": " + r.problems[i].bytes + ": " + r.problems[i].message + "\n";
+  for (std::size_t i = 0; i < r.overprints.size() && i < 20; ++i)
+    s += "overprint on page " + std::to_string(r.overprints[i].page + 1) + "\n";
+  if (r.problems.size() + r.overprints.size() > 40) s += "...\n";
+  return s;
+}
+
+// The simulation of the start values on the whole range, its two files,
+// the report before the fit (the copy taken without the simulated curve),
+// the fit listed on the printer and the two reports after it, in both
+// printer families.
+class KoruReports : public Koru, public ::testing::WithParamInterface<prnview::Family> {};
+
+TEST_P(KoruReports, SimulationFilesAndTheReportsBeforeAndAfterAFit) {
+  REQUIRE_SHARED_DATA();
+  const prnview::Family family = GetParam();
+  MakeCuChi();
+  ASSERT_EQ(RunKoru("koru_sim_report.keys",
+                    family == prnview::Family::kPcPr ? "QEV_PRNCTRL=PC-PR" : "QEV_PRNCTRL=ESC/P"),
+            0)
+      << Err();
+  ExpectNormalEnd();
+
+  // The simulation: shift+f1 before it beeped and wrote nothing; after it
+  // the files hold the model at the start values over all 334 points.
+  const e2e::ChiFile chi(B() / "CURT.CHI");
+  const Points d = JobPoints(chi);
+  const exafsref::Theory th = CuTables();
+  const exafsref::Shell start{2.55, 8.0, 0.3, 0.64, 0.0, 0.0};
+  double top_chi = 0;
+  for (double v : chi.chi) top_chi = std::max(top_chi, std::fabs(v));
+  for (const char* name : {"SIMC.CHI", "SIMR.CHI"}) {
+    SCOPED_TRACE(name);
+    const e2e::ChiFile f(B() / name);
+    ASSERT_EQ(f.n(), 334);
+    ASSERT_EQ(f.chi.size(), 334u);
+    for (std::size_t i = 0; i < 334; ++i) {
+      const double k = d.k[i];
+      const double model = exafsref::Chi3(th, {start}, k);
+      const double want = name[3] == 'C' ? model / (k * k * k) : (d.y[i] - model) / (k * k * k);
+      // Below the tables' first knot (k = 2) the model extrapolates them in
+      // single precision, with the rounding of a cubic far from its interval.
+      if (k < 2.0) continue;
+      ASSERT_NEAR(f.chi[i], want, 2e-4 * top_chi) << "k " << k;
+    }
+  }
+  EXPECT_NE(Snap("copy_calc").find("計算χもコピーしますか ?"), std::string::npos) << Snap("copy_calc");
+  EXPECT_NE(Snap("copysize").find("Large or Small"), std::string::npos) << Snap("copysize");
+
+  // The printer: the report before the fit (no residual, no fitted
+  // column), the listing of the fit, the text-only report and the report
+  // with the two graphs.
+  const std::string out = ReadFile(Printer());
+  const prnview::Render r = Rendered(out, family);
+  EXPECT_EQ(Problems(r), "");
+  std::string text;
+  for (const auto& l : prnview::TextLines(r)) text += l.text + "\n";
+  auto count = [&](const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("試料"), 3) << text;
+  EXPECT_EQ(count("計算範囲"), 3);
+  EXPECT_EQ(count("残差"), 2);      // after the fit only
+  EXPECT_EQ(count("計算結果"), 2);  // the heading of the fitted column
+  EXPECT_EQ(count("EXAFS Curve-Fitting  Data File CURT.CHI"), 1);  // the listing
+  EXPECT_GE(count("自由変化"), 3 * 4);
+  EXPECT_GE(count("一 定"), 3);
+  // The copies: bit images in the before-fit report and the f8 report.
+  int images = 0;
+  for (const auto& it : r.items) images += it.kind == prnview::InkKind::kImage;
+  EXPECT_GT(images, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Printer, KoruReports, ::testing::Values(prnview::Family::kEscP, prnview::Family::kPcPr),
+                         [](const auto& info) { return info.param == prnview::Family::kEscP ? "EscP" : "PcPr"; });
+
+// ESC during a fit: "異常終了しました。", no result screen, the conditions
+// again; the next fit runs to its end.
+TEST_F(Koru, EscapeDuringAFitBringsTheConditionsBack) {
+  REQUIRE_SHARED_DATA();
+  MakeCuChi();
+  ASSERT_EQ(RunKoru("koru_esc.keys"), 0) << Err();
+  ExpectNormalEnd();
+  const std::string abandoned = Snap("abandoned");
+  EXPECT_NE(abandoned.find("異常終了しました。"), std::string::npos) << abandoned;
+  EXPECT_EQ(abandoned.find("計算結果"), std::string::npos);
+  const std::string conditions = Snap("conditions");
+  EXPECT_EQ(conditions.rfind("初期値  吸収原子 Cu", 0), 0u) << conditions;
+  EXPECT_NE(conditions.find(" 6: 最小2乗計算実行"), std::string::npos);
+  const std::vector<double> got = ResultRow(Snap("after"));
+  ASSERT_EQ(got.size(), 6u) << Snap("after");
+  EXPECT_GE(got[0], 2.50);
+  EXPECT_LE(got[0], 2.58);
+}
 
 }  // namespace

@@ -88,6 +88,7 @@ class KoruTest : public ScratchTest {
     ASSERT_EQ(Run(QEVOMIR_EXE, "auto_cu.keys", {"CURT"}), 0) << Err();
     ASSERT_TRUE(std::filesystem::exists(B() / "CURT.CHI"));
     std::filesystem::remove_all(work / "snaps");
+    std::filesystem::remove(Printer());  // qevomir's report
   }
 
   // A:\PARMETER\ with the shipped tables and the given files of
