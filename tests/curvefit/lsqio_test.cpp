@@ -54,6 +54,17 @@ TEST_F(Listing, ScreenChannelFileAndPrinter) {
   EXPECT_NE(ReadHost(b / "printer.out").find("to the printer"), std::string::npos);
 }
 
+// A printer that cannot be opened costs the listing, not the fit: the
+// listing goes to the screen with a message.
+TEST_F(Listing, APrinterThatCannotBeOpenedListsOnTheScreen) {
+  rt::HeadlessSetup setup;
+  setup.printer = (b / "no such folder" / "printer.out").string();
+  StartWithTables("", setup);
+  EXPECT_EQ(curvefit::OpenListing("PRN"), 0);
+  EXPECT_FALSE(rt::IsOpen(5));
+  EXPECT_NE(Screen().find("プリンタに出力できません。画面に出力します。"), std::string::npos) << Screen();
+}
+
 TEST_F(Listing, AFitListedToAFile) {
   StartWithTables();
   curvefit::ShellModel m;
