@@ -26,6 +26,8 @@ constexpr float kSigmaScale = 0.02f;  // 100 sigma^2 -> 2 sigma^2
 constexpr float kSigmaFloor = -0.1f;
 constexpr float kC3Scale = -1e-4f;    // 10000 C3 -> -C3
 constexpr float kC3SlopeScale = -3e-4f;
+constexpr int kThirdColumn = 2;  // eta (KORU), 1/lambda (KOV)
+constexpr int kSixthColumn = 5;  // 10000 C3 (KORU), phi0 (KOV)
 
 // A waiting key is taken; true when it is ESC.
 bool EscWaiting() {
@@ -78,11 +80,20 @@ void Hermite2(const lsq::Matrix& x, const lsq::Matrix& y, std::int16_t n, std::i
   Hermite(x.col(shell), y.col(shell), n, s.col(shell), h.col(shell), &kq(1), &yq(1), nq, derivative);
 }
 
+// KORU's shell: the damping -2 R eta / k' and the phase term
+// -1e-4 (10000 C3) k'^3 of the sixth parameter.
+Damping KoruDamping(double R, double eta, double u) {
+  return {-2.0 * R * eta * u, -2.0 * eta * u, 2.0 * R * eta * u * u, -2.0 * R * u};
+}
+double KoruPhaseBySixth(double kp) { return -1e-4 * kp * kp * kp; }
+
+const ShellKind kKoruShell{PHASEAT, PHASEDK, KoruDamping, KoruPhaseBySixth};
+
 // The model sums of the shells at the points k(i1..i2): sum[p] for the
 // local point p = 0..n-1 and, when dsum is given, the derivative sums
 // dsum[(col - 1) n + p] for the fit-vector columns 1..npara.
-void ShellSums(ShellModel& m, const rt::Array<float>& k, std::int16_t i1, std::int16_t i2, int npara,
-               std::vector<double>& sum, std::vector<double>* dsum) {
+void ShellSums(const ShellKind& kind, ShellModel& m, const rt::Array<float>& k, std::int16_t i1, std::int16_t i2,
+               int npara, std::vector<double>& sum, std::vector<double>* dsum) {
   const std::int16_t n = static_cast<std::int16_t>(i2 - i1 + 1);
   if (n < 1) return;
   const ShellTables& t = m.tables;
@@ -101,10 +112,10 @@ void ShellSums(ShellModel& m, const rt::Array<float>& k, std::int16_t i1, std::i
     }
     const float R = std::clamp(t[kColR](j).value, kRMin, kRMax);
     const float B = t[kColB](j).value;
-    const float eta = t[kColEta](j).value;
+    const float third = t[kThirdColumn](j).value;
     const float a = std::max(kSigmaScale * t[kColSigma](j).value, kSigmaFloor);
-    const float c3 = t[kColC3](j).value;
-    PHASEAT(m.theory, phase, c3, kq, j, n);
+    const float sixth = t[kSixthColumn](j).value;
+    kind.phase(m.theory, phase, sixth, kq, j, n);
     AMPAT(m.theory, amp, kq, j, n);
 
     std::int16_t col[kColumns] = {0, 0, 0, 0, 0, 0};
@@ -116,18 +127,21 @@ void ShellSums(ShellModel& m, const rt::Array<float>& k, std::int16_t i1, std::i
         any = any || col[c] != 0;
       }
       if (col[kColDE0] != 0) {
-        PHASEDK(m.theory, dphase, c3, kq, j, n);
+        kind.dphase(m.theory, dphase, sixth, kq, j, n);
         AMPDK(m.theory, damp, kq, j, n);
       }
     }
 
-    const double Rd = R, Bd = B, etad = eta, ad = a;
+    // Points below the edge shift (before first) have no wave number of
+    // their own: they contribute nothing, nor do their derivatives.
+    const double Rd = R, Bd = B, thirdd = third, ad = a;
     for (int p = first; p <= n; ++p) {
       const double kp = kq(p);
       const double u = 1.0 / kp;
       const double arg = 2.0 * Rd * kp + phase(p);
       const double sn = std::sin(arg), cs = std::cos(arg);
-      const double E = std::exp(-2.0 * Rd * etad * u - ad * kp * kp);
+      const Damping dd = kind.damping(Rd, thirdd, u);
+      const double E = std::exp(dd.value - ad * kp * kp);
       const double wa = u * E / (Rd * Rd);  // w without the amplitude
       const double w = amp(p) * wa;
       const double ampl = Bd * w;
@@ -135,18 +149,18 @@ void ShellSums(ShellModel& m, const rt::Array<float>& k, std::int16_t i1, std::i
       sum[static_cast<std::size_t>(p - 1)] += chi;
       if (!any) continue;
       double d[kColumns];
-      d[kColR] = 2.0 * ampl * (kp * cs - (etad * u + 1.0 / Rd) * sn);
+      d[kColR] = ampl * (2.0 * kp * cs + (dd.by_r - 2.0 / Rd) * sn);
       d[kColB] = w * sn;
-      d[kColEta] = -2.0 * Rd * u * chi;
+      d[kThirdColumn] = dd.by_third * chi;
       d[kColSigma] = -static_cast<double>(kSigmaScale) * kp * kp * chi;
       d[kColDE0] = 0.0;
       if (col[kColDE0] != 0) {
         // amp dA/A written as B wa dA, so that a zero amplitude divides nothing.
         d[kColDE0] = (-kHalfEnergyK2 * u) *
-                     (Bd * wa * damp(p) * sn + ampl * (((2.0 * Rd * etad * u - 1.0) * u - 2.0 * ad * kp) * sn +
-                                                       (dphase(p) + 2.0 * Rd) * cs));
+                     (Bd * wa * damp(p) * sn +
+                      ampl * ((dd.by_k - u - 2.0 * ad * kp) * sn + (dphase(p) + 2.0 * Rd) * cs));
       }
-      d[kColC3] = ampl * cs * kp * kp * kp * -1e-4;
+      d[kSixthColumn] = ampl * cs * kind.phase_by_sixth(kp);
       for (int c = 0; c < kColumns; ++c) {
         if (col[c] == 0) continue;
         DERIVTIE(t[c](j), (*dsum)[static_cast<std::size_t>(col[c] - 1) * static_cast<std::size_t>(n) +
@@ -282,7 +296,15 @@ std::int16_t SHIFTK(const rt::Array<float>& k, std::int16_t i1, std::int16_t i2,
   return first;
 }
 
+const ShellKind& KoruShell() { return kKoruShell; }
+
 void MODELFN(ShellModel& m, std::int16_t& Lcalcd, std::int16_t Npara, std::int16_t Ndata,
+             const rt::Array<float>& Xext, const rt::Array<float>& Coord, const rt::Array<float>& Fobs,
+             rt::Array<float>& F, rt::Array<float>& Res, lsq::Matrix& Dfin, const rt::Array<std::int16_t>& Lfix) {
+  MODELFN(kKoruShell, m, Lcalcd, Npara, Ndata, Xext, Coord, Fobs, F, Res, Dfin, Lfix);
+}
+
+void MODELFN(const ShellKind& kind, ShellModel& m, std::int16_t& Lcalcd, std::int16_t Npara, std::int16_t Ndata,
              const rt::Array<float>& Xext, const rt::Array<float>& Coord, const rt::Array<float>& Fobs,
              rt::Array<float>& F, rt::Array<float>& Res, lsq::Matrix& Dfin, const rt::Array<std::int16_t>& Lfix) {
   rt::Place here("MODELFN");
@@ -296,7 +318,7 @@ void MODELFN(ShellModel& m, std::int16_t& Lcalcd, std::int16_t Npara, std::int16
   const std::size_t n = static_cast<std::size_t>(std::max<int>(Ndata, 0));
   std::vector<double> sum(n, 0.0), dsum;
   if (derivatives) dsum.assign(n * static_cast<std::size_t>(std::max<int>(Npara, 0)), 0.0);
-  ShellSums(m, Coord, 1, Ndata, Npara, sum, derivatives ? &dsum : nullptr);
+  ShellSums(kind, m, Coord, 1, Ndata, Npara, sum, derivatives ? &dsum : nullptr);
   for (int i = 1; i <= Ndata; ++i) {
     const double kk = Coord(i);
     const double t = kk * kk * kk;
@@ -310,21 +332,29 @@ void MODELFN(ShellModel& m, std::int16_t& Lcalcd, std::int16_t Npara, std::int16
   if (EscWaiting()) Lcalcd = 9;
 }
 
-lsq::Model BindModel(ShellModel& m) {
-  return [&m](std::int16_t& Lcalcd, std::int16_t Npara, std::int16_t Ndata, const rt::Array<float>& Xext,
-              const rt::Array<float>& Coord, const rt::Array<float>& Fobs, rt::Array<float>& F,
-              rt::Array<float>& Res, lsq::Matrix& Dfin, const rt::Array<std::int16_t>& Lfix) {
-    MODELFN(m, Lcalcd, Npara, Ndata, Xext, Coord, Fobs, F, Res, Dfin, Lfix);
+lsq::Model BindModel(ShellModel& m) { return BindModel(kKoruShell, m); }
+
+lsq::Model BindModel(const ShellKind& kind, ShellModel& m) {
+  return [&kind, &m](std::int16_t& Lcalcd, std::int16_t Npara, std::int16_t Ndata, const rt::Array<float>& Xext,
+                     const rt::Array<float>& Coord, const rt::Array<float>& Fobs, rt::Array<float>& F,
+                     rt::Array<float>& Res, lsq::Matrix& Dfin, const rt::Array<std::int16_t>& Lfix) {
+    MODELFN(kind, m, Lcalcd, Npara, Ndata, Xext, Coord, Fobs, F, Res, Dfin, Lfix);
   };
 }
 
 bool SIMCALC(ShellModel& m, const std::string& edge, const rt::Array<float>& k, const rt::Array<float>& obs,
              rt::Array<float>& calc, std::int16_t i1, std::int16_t i2, float& residual) {
+  return SIMCALC(kKoruShell, TOINTERNAL, TODISPLAY, m, edge, k, obs, calc, i1, i2, residual);
+}
+
+bool SIMCALC(const ShellKind& kind, ToInternalFn to_internal, ToDisplayFn to_display, ShellModel& m,
+             const std::string& edge, const rt::Array<float>& k, const rt::Array<float>& obs, rt::Array<float>& calc,
+             std::int16_t i1, std::int16_t i2, float& residual) {
   rt::Place here("SIMCHI");
   rt::Array<float> X;
   rt::Array<std::int16_t> cond;
   std::int16_t npara = 0;
-  if (TOINTERNAL(m.tables, m.nshell, X, cond, npara) != -1) return false;
+  if (to_internal(m.tables, m.nshell, X, cond, npara) != -1) return false;
   const std::int16_t isKL1 = edge == "K " || edge == "L1" ? -1 : 0;
   TheoryTables& th = m.theory;
   LOADABSPH(m.absfile, m.abselem, th.absorber.x, th.absorber.y, th.absorber.s, th.absorber.h, th.absorber.n, isKL1);
@@ -335,7 +365,7 @@ bool SIMCALC(ShellModel& m, const std::string& edge, const rt::Array<float>& k, 
   for (int c = 0; c < kColumns; ++c) PARRESOLVE(m.tables[c], m.nshell, X);
   const int n = std::max(i2 - i1 + 1, 0);
   std::vector<double> sum(static_cast<std::size_t>(n), 0.0);
-  ShellSums(m, k, i1, i2, npara, sum, nullptr);
+  ShellSums(kind, m, k, i1, i2, npara, sum, nullptr);
   float squares = 0.0f;
   for (int p = i1; p <= i2; ++p) {
     const double kk = k(p);
@@ -345,7 +375,7 @@ bool SIMCALC(ShellModel& m, const std::string& edge, const rt::Array<float>& k, 
   }
   const float norm = DATANORM(obs, i1, i2);
   residual = norm > 0.0f ? std::sqrt(squares) / norm : 0.0f;
-  TODISPLAY(m.tables, m.nshell, X, npara);
+  to_display(m.tables, m.nshell, X, npara);
   return true;
 }
 

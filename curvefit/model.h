@@ -45,6 +45,37 @@ struct ShellModel {
   rt::Array<std::string> scat{kShells}, phase{kShells}, amp{kShells};
 };
 
+// What distinguishes a program's shell model: the damping exponent of the
+// third parameter (KORU: -2 R eta / k'; KOV: -2 R / lambda, with 1/lambda
+// in the table) and the sixth parameter's phase term (KORU: -1e-4 (10000
+// C3) k'^3; KOV: phi0).  Everything else of the model is shared.
+struct Damping {
+  double value;     // the exponent's damping term
+  double by_r;      // its partial in R
+  double by_k;      // its partial in k'
+  double by_third;  // its partial in the third parameter
+};
+struct ShellKind {
+  // The total phase of shell at kq(1..nq) with its sixth parameter, and the
+  // phase's derivative in kq.
+  void (*phase)(const TheoryTables& th, rt::Array<float>& phase, float sixth, const rt::Array<float>& kq,
+                std::int16_t shell, std::int16_t nq);
+  void (*dphase)(const TheoryTables& th, rt::Array<float>& dphase, float sixth, const rt::Array<float>& kq,
+                 std::int16_t shell, std::int16_t nq);
+  // The damping at R, the third parameter and u = 1/k'.
+  Damping (*damping)(double R, double third, double u);
+  // The phase's partial in the sixth parameter at k'.
+  double (*phase_by_sixth)(double kp);
+};
+// KORU's shell.
+const ShellKind& KoruShell();
+
+// The conversions between the display form of the tables and the fit vector
+// (shellpar.h), as a program's model takes them.
+using ToInternalFn = std::int16_t (*)(ShellTables& t, std::int16_t nshell, rt::Array<float>& X,
+                                      rt::Array<std::int16_t>& cond, std::int16_t& npara);
+using ToDisplayFn = void (*)(ShellTables& t, std::int16_t nshell, const rt::Array<float>& X, std::int16_t npara);
+
 // The engine's model procedure on m (lsq/nllsfit.h for the protocol):
 // Coord(1..Ndata) the k of the points (ascending), Fobs their weighted
 // data; out F, Res = Fobs - F and, unless Lcalcd is -1 on entry, Dfin(i,
@@ -56,8 +87,13 @@ void MODELFN(ShellModel& m, std::int16_t& Lcalcd, std::int16_t Npara, std::int16
              const rt::Array<float>& Xext, const rt::Array<float>& Coord, const rt::Array<float>& Fobs,
              rt::Array<float>& F, rt::Array<float>& Res, lsq::Matrix& Dfin, const rt::Array<std::int16_t>& Lfix);
 
-// MODELFN bound to m for the engine.
+void MODELFN(const ShellKind& kind, ShellModel& m, std::int16_t& Lcalcd, std::int16_t Npara, std::int16_t Ndata,
+             const rt::Array<float>& Xext, const rt::Array<float>& Coord, const rt::Array<float>& Fobs,
+             rt::Array<float>& F, rt::Array<float>& Res, lsq::Matrix& Dfin, const rt::Array<std::int16_t>& Lfix);
+// MODELFN bound to m for the engine (KORU's shell, or the one given; kind
+// must outlive the model).
 lsq::Model BindModel(ShellModel& m);
+lsq::Model BindModel(const ShellKind& kind, ShellModel& m);
 
 // The simulation kernel of the shell-table editor (f5): the start values
 // converted (TOINTERNAL; false, with its message, when it refuses), the
@@ -68,6 +104,9 @@ lsq::Model BindModel(ShellModel& m);
 // drawn: the caller plots calc and the residual.
 bool SIMCALC(ShellModel& m, const std::string& edge, const rt::Array<float>& k, const rt::Array<float>& obs,
              rt::Array<float>& calc, std::int16_t i1, std::int16_t i2, float& residual);
+bool SIMCALC(const ShellKind& kind, ToInternalFn to_internal, ToDisplayFn to_display, ShellModel& m,
+             const std::string& edge, const rt::Array<float>& k, const rt::Array<float>& obs, rt::Array<float>& calc,
+             std::int16_t i1, std::int16_t i2, float& residual);
 
 // The fit-vector column that moves the parameter of shell: its own link for
 // F and B, the partner's link for S, R and D whose partner is F or B, else 0.

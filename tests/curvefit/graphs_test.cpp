@@ -93,7 +93,7 @@ TEST_F(FitGraphs, GraphsAfterAFitWithAZeroResidualKeepTheDataWindow) {
   const curvefit::FitGraphState before = curvefit::FITGRAPHS();
   rt::Array<float> calc(1, 100);
   for (int i = 1; i <= 100; ++i) calc(i) = obs(i);
-  for (const auto [i1, i2] : {std::pair<std::int16_t, std::int16_t>{1, 100}, {40, 40}}) {
+  for (const auto& [i1, i2] : {std::pair<std::int16_t, std::int16_t>{1, 100}, {40, 40}}) {
     Gr().ClearScreen();
     ASSERT_NO_THROW(curvefit::PLOTFIT(k, obs, calc, i1, i2));
     EXPECT_GE(Count(177, 257, 406, 398, 7), 1);  // the data in the left graph

@@ -309,6 +309,7 @@ TEST_F(Tables, SettingsMenuChangesAShellAndTheDestination) {
 TEST_F(Tables, ListingDestination) {
   rt::HeadlessSetup env;
   env.env = {{"PRNLEN", "136"}, {"PRNCTRL", "ESC/P"}};
+  env.printer = (b / "printer.out").string();
   libtest::WriteHost(a / "OLD.LST", "fit 1\r\n");
   StartWithTables("SPFOLD.LST{RET}{RET}", env);
   lib::PRNSETUP();
@@ -327,6 +328,19 @@ TEST_F(Tables, ListingDestination) {
   EXPECT_EQ(width, 80);  // 0 offered as 80
   EXPECT_NE(Screen().find("注意 : 同名のファイルが既に存在します。"), std::string::npos);
   EXPECT_EQ(Beeps() - beeps, 1);
+}
+
+// Without a printer the listing cannot go to it: P is refused with a
+// message and the menu asks again.
+TEST_F(Tables, ListingToAPrinterThatIsNotThere) {
+  StartWithTables("PS");
+  std::string dest = "X.LST";
+  std::int16_t width = 120;
+  const long beeps = Beeps();
+  curvefit::LSQOUTSEL(dest, width);
+  EXPECT_EQ(dest, "");
+  EXPECT_EQ(Beeps() - beeps, 1);
+  EXPECT_NE(Screen().find("プリンタが接続されていません。"), std::string::npos) << Screen();
 }
 
 }  // namespace
