@@ -40,22 +40,18 @@ void SHELLDEF(ShellTables& t, std::int16_t shell) {
   for (int c = 0; c < kColumns; ++c) t[c](shell) = t[c](shell - 1);
 }
 
-std::int16_t TOINTERNAL(ShellTables& t, std::int16_t nshell, rt::Array<float>& X, rt::Array<std::int16_t>& cond,
-                        std::int16_t& npara) {
-  for (int c = 0; c < kColumns; ++c)
-    if (CONDCHECK(t[c], nshell) != 0) return 0;
-  for (int i = 1; i <= nshell; ++i) {
-    if (t[kColEta](i).init < 0.0f) {
-      rt::Beep();
-      rt::Print(txt::kBadEta);
-      return 0;
-    }
-  }
+namespace detail {
+
+void SigmaToInternal(ShellTables& t, std::int16_t nshell) {
   for (int i = 1; i <= nshell; ++i) {
     SHELLPAR& s = t[kColSigma](i);
     s.init = s.init * s.init;
     if (s.cond != kRatio) s.init = s.init * 100.0f;
   }
+}
+
+void NumberRecords(ShellTables& t, std::int16_t nshell, rt::Array<float>& X, rt::Array<std::int16_t>& cond,
+                   std::int16_t& npara) {
   npara = 0;
   for (int i = 1; i <= nshell; ++i)
     for (int c = 0; c < kColumns; ++c)
@@ -73,6 +69,39 @@ std::int16_t TOINTERNAL(ShellTables& t, std::int16_t nshell, rt::Array<float>& X
       PARINDEX(r, X, cond, counter);
       t[c](i) = r;
     }
+}
+
+void SigmaToDisplay(ShellTables& t, std::int16_t shell) {
+  SHELLPAR& s = t[kColSigma](shell);
+  SigmaValue(s, shell);
+  s.init = std::sqrt(s.init);
+  if (s.cond != kRatio) s.init = s.init / 10.0f;
+}
+
+void NameParameters(const ShellTables& t, std::int16_t nshell, rt::Array<std::string>& names,
+                    const char* const (&parts)[kColumns][2]) {
+  int counter = 0;
+  for (int i = 1; i <= nshell; ++i)
+    for (int c = 0; c < kColumns; ++c)
+      if (t[c](i).cond == kFree || t[c](i).cond == kBound)
+        names(++counter) = parts[c][0] + std::to_string(i) + parts[c][1];
+}
+
+}  // namespace detail
+
+std::int16_t TOINTERNAL(ShellTables& t, std::int16_t nshell, rt::Array<float>& X, rt::Array<std::int16_t>& cond,
+                        std::int16_t& npara) {
+  for (int c = 0; c < kColumns; ++c)
+    if (CONDCHECK(t[c], nshell) != 0) return 0;
+  for (int i = 1; i <= nshell; ++i) {
+    if (t[kColEta](i).init < 0.0f) {
+      rt::Beep();
+      rt::Print(txt::kBadEta);
+      return 0;
+    }
+  }
+  detail::SigmaToInternal(t, nshell);
+  detail::NumberRecords(t, nshell, X, cond, npara);
   return -1;
 }
 
@@ -84,10 +113,7 @@ void TODISPLAY(ShellTables& t, std::int16_t nshell, const rt::Array<float>& X, s
       rt::Beep();
       rt::Print({txt::kEtaNotPositive, i});
     }
-    SHELLPAR& s = t[kColSigma](i);
-    SigmaValue(s, i);
-    s.init = std::sqrt(s.init);
-    if (s.cond != kRatio) s.init = s.init / 10.0f;
+    detail::SigmaToDisplay(t, static_cast<std::int16_t>(i));
   }
 }
 
@@ -95,11 +121,7 @@ void PARNAMES(const ShellTables& t, std::int16_t nshell, rt::Array<std::string>&
   static const char* const kName[kColumns][2] = {{"R[", "]/A"},          {"B[", "]"},
                                                  {"Eta[", "]/A^-2"},     {"100Sigma[", "]^2/A^2"},
                                                  {"deltaE0[", "]/eV"},   {"10000C3[", "]/radA^3"}};
-  int counter = 0;
-  for (int i = 1; i <= nshell; ++i)
-    for (int c = 0; c < kColumns; ++c)
-      if (t[c](i).cond == kFree || t[c](i).cond == kBound)
-        names(++counter) = kName[c][0] + std::to_string(i) + kName[c][1];
+  detail::NameParameters(t, nshell, names, kName);
 }
 
 }  // namespace curvefit

@@ -103,4 +103,21 @@ void PARNAMES(const ShellTables& t, std::int16_t nshell, rt::Array<std::string>&
 // then S, R and D from their partners.
 void PARRESOLVE(ParTable& table, std::int16_t nshell, const rt::Array<float>& X);
 
+// The steps of the conversions that both programs' tables share.
+namespace detail {
+// sigma's table values of shells 1..nshell to 100 sigma^2 (a ratio q to q^2).
+void SigmaToInternal(ShellTables& t, std::int16_t nshell);
+// npara := the F and B records of shells 1..nshell; X and cond resized to
+// 1..npara when npara > 0; every record numbered by PARINDEX.
+void NumberRecords(ShellTables& t, std::int16_t nshell, rt::Array<float>& X, rt::Array<std::int16_t>& cond,
+                   std::int16_t& npara);
+// sigma of shell back to Angstrom: the value (v <= 0 reported) and the
+// table value.
+void SigmaToDisplay(ShellTables& t, std::int16_t shell);
+// The names of the varied parameters: parts[column] before and after the
+// shell number.
+void NameParameters(const ShellTables& t, std::int16_t nshell, rt::Array<std::string>& names,
+                    const char* const (&parts)[kColumns][2]);
+}  // namespace detail
+
 }  // namespace curvefit

@@ -35,20 +35,36 @@ struct Theory {
   std::vector<Table> phase, amp;  // per shell, from 0
 };
 
-// k^3 chi at k for the shells.
-inline double Chi3(const Theory& th, const std::vector<Shell>& shells, double k) {
+// k^3 chi at k for the shells, with the damping exponent and the sixth
+// parameter's phase term of a shell model.
+template <class Damping, class Sixth>
+double ShellSum(const Theory& th, const std::vector<Shell>& shells, double k, Damping damping, Sixth sixth) {
   double sum = 0;
   for (std::size_t j = 0; j < shells.size(); ++j) {
     const Shell& p = shells[j];
-    const double R = p[0], B = p[1], eta = p[2], a = 0.02 * p[3], de0 = p[4], c3 = p[5];
+    const double R = p[0], B = p[1], a = 0.02 * p[3], de0 = p[4];
     const double t = k * k - 0.2624682 * de0;
     if (t <= 0) continue;
     const double kq = std::sqrt(t);
-    const double phase = th.absorber.At(kq) + th.phase[j].At(kq) - 1e-4 * c3 * kq * kq * kq;
+    const double phase = th.absorber.At(kq) + th.phase[j].At(kq) + sixth(p[5], kq);
     const double A = th.amp[j].At(kq);
-    sum += B / (R * R) / kq * A * std::exp(-2 * R * eta / kq - a * kq * kq) * std::sin(2 * R * kq + phase);
+    sum += B / (R * R) / kq * A * std::exp(damping(R, p[2], kq) - a * kq * kq) * std::sin(2 * R * kq + phase);
   }
   return k * k * k * sum;
+}
+
+// KORU's shell: exp(-2 R eta / k'), the phase term -1e-4 (10000 C3) k'^3.
+inline double Chi3(const Theory& th, const std::vector<Shell>& shells, double k) {
+  return ShellSum(
+      th, shells, k, [](double R, double eta, double kq) { return -2 * R * eta / kq; },
+      [](double c3, double kq) { return -1e-4 * c3 * kq * kq * kq; });
+}
+
+// The mean-free-path shell: parameters R, B, 1/lambda, 100 sigma^2, dE0,
+// phi0; exp(-2 R / lambda) and the phase term phi0.
+inline double Chi3Lambda(const Theory& th, const std::vector<Shell>& shells, double k) {
+  return ShellSum(
+      th, shells, k, [](double R, double L, double) { return -2 * R * L; }, [](double phi0, double) { return phi0; });
 }
 
 }  // namespace exafsref

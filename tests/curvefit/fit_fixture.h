@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -140,6 +141,92 @@ inline void Set(curvefit::ShellTables& t, int col, int shell, float init, std::i
   r.init = init;
   r.cond = cond;
   r.link = link;
+}
+
+// The arrays of one model call.
+struct Call {
+  explicit Call(const std::vector<double>& ks, const curvefit::ShellKind& shell = curvefit::KoruShell())
+      : n(static_cast<int>(ks.size())), kind(&shell) {
+    coord.redim(1, n);
+    fobs.redim(1, n);
+    f.redim(1, n);
+    res.redim(1, n);
+    for (int i = 1; i <= n; ++i) coord(i) = static_cast<float>(ks[static_cast<std::size_t>(i - 1)]);
+  }
+  std::int16_t Run(curvefit::ShellModel& m, const rt::Array<float>& x, std::int16_t npara, std::int16_t lcalcd) {
+    if (dfin.rows() != n || dfin.cols() != npara) dfin.redim(n, npara);
+    lfix.redim(1, std::max<int>(npara, 1));
+    curvefit::MODELFN(*kind, m, lcalcd, npara, static_cast<std::int16_t>(n), x, coord, fobs, f, res, dfin, lfix);
+    return lcalcd;
+  }
+  int n;
+  const curvefit::ShellKind* kind;
+  rt::Array<float> coord, fobs, f, res;
+  rt::Array<std::int16_t> lfix;
+  lsq::Matrix dfin;
+};
+
+inline std::vector<double> Grid(double k0, double k1, double dk) {
+  std::vector<double> v;
+  for (double k = k0; k <= k1 + 1e-9; k += dk) v.push_back(k);
+  return v;
+}
+
+// The shells of tables in fit-vector form (after TOINTERNAL), resolved from
+// X by the tie rules.
+inline std::vector<exafsref::Shell> Resolve(const curvefit::ShellTables& t, int nshell, const std::vector<double>& X) {
+  std::vector<exafsref::Shell> out(static_cast<std::size_t>(nshell));
+  auto own = [&](int c, int i) -> double {
+    const curvefit::SHELLPAR& r = t[c](i);
+    if (r.cond == curvefit::kFree || r.cond == curvefit::kBound) return X.at(static_cast<std::size_t>(r.link - 1));
+    return r.init;  // constant
+  };
+  for (int i = 1; i <= nshell; ++i)
+    for (int c = 0; c < 6; ++c) {
+      const curvefit::SHELLPAR& r = t[c](i);
+      double v = own(c, i);
+      if (r.cond == curvefit::kSum) v = r.init - own(c, r.link);
+      if (r.cond == curvefit::kRatio) v = own(c, r.link) * r.init;
+      if (r.cond == curvefit::kDiff) v = own(c, r.link) + r.init;
+      out[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(c)] = v;
+    }
+  return out;
+}
+
+// The values and every derivative column of a model call at X (tables in
+// fit-vector form) against chi3, a double-precision evaluation of the same
+// shells: values within 1e-5 of the largest, each column within 2e-4 of
+// its largest central difference.
+template <class Chi3>
+void ExpectValuesAndDerivatives(const Call& call, const curvefit::ShellTables& t, int nshell,
+                                const rt::Array<float>& X, int npara, const std::vector<double>& ks, Chi3 chi3) {
+  std::vector<double> x0(static_cast<std::size_t>(npara));
+  for (int j = 1; j <= npara; ++j) x0[static_cast<std::size_t>(j - 1)] = X(j);
+  double biggest = 0, worst = 0;
+  for (int i = 1; i <= call.n; ++i) {
+    const double want = chi3(Resolve(t, nshell, x0), ks[static_cast<std::size_t>(i - 1)]);
+    biggest = std::max(biggest, std::abs(want));
+    worst = std::max(worst, std::abs(call.f(i) - want));
+    EXPECT_EQ(call.res(i), call.fobs(i) - call.f(i));
+  }
+  EXPECT_LT(worst, 1e-5 * biggest);
+  for (int col = 1; col <= npara; ++col) {
+    SCOPED_TRACE(col);
+    const double h = 1e-5 * std::max(1.0, std::abs(x0[static_cast<std::size_t>(col - 1)]));
+    std::vector<double> xp = x0, xm = x0;
+    xp[static_cast<std::size_t>(col - 1)] += h;
+    xm[static_cast<std::size_t>(col - 1)] -= h;
+    const auto sp = Resolve(t, nshell, xp), sm = Resolve(t, nshell, xm);
+    double scale = 0, err = 0;
+    for (int i = 1; i <= call.n; ++i) {
+      const double k = ks[static_cast<std::size_t>(i - 1)];
+      const double fd = (chi3(sp, k) - chi3(sm, k)) / (2 * h);
+      scale = std::max(scale, std::abs(fd));
+      err = std::max(err, std::abs(call.dfin(i, col) - fd));
+    }
+    EXPECT_GT(scale, 0.0);
+    EXPECT_LT(err, 2e-4 * scale) << "largest " << scale;
+  }
 }
 
 }  // namespace fittest

@@ -36,53 +36,9 @@ using curvefit::kRatio;
 using curvefit::kSum;
 using fittest::Set;
 
-// The arrays of one model call.
-struct Call {
-  explicit Call(const std::vector<double>& ks) : n(static_cast<int>(ks.size())) {
-    coord.redim(1, n);
-    fobs.redim(1, n);
-    f.redim(1, n);
-    res.redim(1, n);
-    for (int i = 1; i <= n; ++i) coord(i) = static_cast<float>(ks[static_cast<std::size_t>(i - 1)]);
-  }
-  std::int16_t Run(curvefit::ShellModel& m, const rt::Array<float>& x, std::int16_t npara, std::int16_t lcalcd) {
-    if (dfin.rows() != n || dfin.cols() != npara) dfin.redim(n, npara);
-    lfix.redim(1, std::max<int>(npara, 1));
-    curvefit::MODELFN(m, lcalcd, npara, static_cast<std::int16_t>(n), x, coord, fobs, f, res, dfin, lfix);
-    return lcalcd;
-  }
-  int n;
-  rt::Array<float> coord, fobs, f, res;
-  rt::Array<std::int16_t> lfix;
-  lsq::Matrix dfin;
-};
-
-std::vector<double> Grid(double k0, double k1, double dk) {
-  std::vector<double> v;
-  for (double k = k0; k <= k1 + 1e-9; k += dk) v.push_back(k);
-  return v;
-}
-
-// The shells of tables in fit-vector form (after TOINTERNAL), resolved from
-// X by the tie rules.
-std::vector<exafsref::Shell> Resolve(const curvefit::ShellTables& t, int nshell, const std::vector<double>& X) {
-  std::vector<exafsref::Shell> out(static_cast<std::size_t>(nshell));
-  auto own = [&](int c, int i) -> double {
-    const curvefit::SHELLPAR& r = t[c](i);
-    if (r.cond == kFree || r.cond == kBound) return X.at(static_cast<std::size_t>(r.link - 1));
-    return r.init;  // constant
-  };
-  for (int i = 1; i <= nshell; ++i)
-    for (int c = 0; c < 6; ++c) {
-      const curvefit::SHELLPAR& r = t[c](i);
-      double v = own(c, i);
-      if (r.cond == kSum) v = r.init - own(c, r.link);
-      if (r.cond == kRatio) v = own(c, r.link) * r.init;
-      if (r.cond == kDiff) v = own(c, r.link) + r.init;
-      out[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(c)] = v;
-    }
-  return out;
-}
+using fittest::Call;
+using fittest::Grid;
+using fittest::Resolve;
 
 class ShellModel : public fittest::FitTest {
  protected:
@@ -213,37 +169,9 @@ TEST_F(ShellModel, AnalyticDerivativesMatchCentralDifferencesWithTies) {
   Call call(ks);
   ASSERT_EQ(call.Run(m, X, npara, 0), 1);
   const exafsref::Theory ref = Reference(m);
-  std::vector<double> x0(static_cast<std::size_t>(npara));
-  for (int j = 1; j <= npara; ++j) x0[static_cast<std::size_t>(j - 1)] = X(j);
-
-  // The values against the reference evaluation.
-  double biggest = 0, worst = 0;
-  for (int i = 1; i <= call.n; ++i) {
-    const double want = exafsref::Chi3(ref, Resolve(t, 3, x0), ks[static_cast<std::size_t>(i - 1)]);
-    biggest = std::max(biggest, std::abs(want));
-    worst = std::max(worst, std::abs(call.f(i) - want));
-    EXPECT_EQ(call.res(i), call.fobs(i) - call.f(i));
-  }
-  EXPECT_LT(worst, 1e-5 * biggest);
-
-  // Each column against central differences in double.
-  for (int col = 1; col <= npara; ++col) {
-    SCOPED_TRACE(col);
-    const double h = 1e-5 * std::max(1.0, std::abs(x0[static_cast<std::size_t>(col - 1)]));
-    std::vector<double> xp = x0, xm = x0;
-    xp[static_cast<std::size_t>(col - 1)] += h;
-    xm[static_cast<std::size_t>(col - 1)] -= h;
-    const auto sp = Resolve(t, 3, xp), sm = Resolve(t, 3, xm);
-    double scale = 0, err = 0;
-    for (int i = 1; i <= call.n; ++i) {
-      const double k = ks[static_cast<std::size_t>(i - 1)];
-      const double fd = (exafsref::Chi3(ref, sp, k) - exafsref::Chi3(ref, sm, k)) / (2 * h);
-      scale = std::max(scale, std::abs(fd));
-      err = std::max(err, std::abs(call.dfin(i, col) - fd));
-    }
-    EXPECT_GT(scale, 0.0);
-    EXPECT_LT(err, 2e-4 * scale) << "largest " << scale;
-  }
+  fittest::ExpectValuesAndDerivatives(call, t, 3, X, npara, ks, [&ref](const auto& shells, double k) {
+    return exafsref::Chi3(ref, shells, k);
+  });
   curvefit::TODISPLAY(t, 3, X, npara);
 }
 

@@ -488,4 +488,67 @@ TEST_F(Koru, EscapeDuringAFitBringsTheConditionsBack) {
   EXPECT_LE(got[0], 2.58);
 }
 
+// KOV on the Cu foil: the first shell with B constant as a new shell has
+// it, then free; lambda and phi0 on the screen and on paper in their own
+// units (phi0 never divided by 10000); a program file named at the chi
+// prompt starts KORU from KOV and KOV from KORU.
+TEST_F(Koru, KovFitsTheFirstShellAndHandsOverToKoruAndBack) {
+  REQUIRE_SHARED_DATA();
+  MakeCuChi();
+  ASSERT_EQ(Run(KOV_EXE, "kov_fit.keys"), 0) << Err();
+  ExpectNormalEnd();
+  EXPECT_EQ(Snap("title").rfind("ＥＸＡＦＳカーブフィッティング  KOV  Ver. 2.0", 0), 0u) << Snap("title");
+  const std::string editor = Snap("editor");
+  EXPECT_NE(editor.find("No Atm   距離/Å       Ｂ        λ/Å        σ/Å       ΔEo/eV     φo/rad"),
+            std::string::npos)
+      << editor;
+  EXPECT_NE(editor.find(" 1 Cu  F 2.000000  C 4.800000  F 5.000000  F0.05000000  F  0.000000  F 0.0000000"),
+            std::string::npos);
+
+  // B constant at 4.8: the fit asks for growth instead of damping, which
+  // shows as lambda 0 with its message; the distance is copper's.
+  EXPECT_NE(Snap("fit1").find("1/λが0以下になりました。 シェル 1"), std::string::npos) << Snap("fit1");
+  const std::vector<double> first = ResultRow(Snap("after1"));
+  ASSERT_EQ(first.size(), 6u) << Snap("after1");
+  EXPECT_EQ(first[1], 4.8);
+  EXPECT_EQ(first[2], 0.0);
+  EXPECT_EQ(first[5], 0.3);
+  // B free: a mean free path in Angstrom.
+  const std::string after2 = Snap("after2");
+  EXPECT_NE(after2.find("ｼｪﾙ番号  距離/Å       Ｂ        λ/Å        σ/Å       ΔEo/eV     φo/rad"), std::string::npos);
+  const std::vector<double> second = ResultRow(after2);
+  ASSERT_EQ(second.size(), 6u) << after2;
+  for (const auto& r : {first, second}) {
+    EXPECT_GE(r[0], 2.50);
+    EXPECT_LE(r[0], 2.58);
+    EXPECT_GE(r[3], 0.06);
+    EXPECT_LE(r[3], 0.11);
+  }
+  EXPECT_GT(second[2], 1.0);  // lambda, not 1/lambda
+  EXPECT_LT(second[2], 20.0);
+  EXPECT_EQ(second[5], 0.3);
+
+  // The result page: lambda and phi0 lines with their start and fitted
+  // values as on the screen.
+  const prnview::Render r = Rendered(ReadFile(Printer()), prnview::Family::kEscP);
+  EXPECT_EQ(Problems(r), "");
+  std::string lambda_line, phi_line;
+  for (const auto& l : prnview::TextLines(r)) {
+    if (l.text.find("λ/") != std::string::npos) lambda_line = l.text;
+    if (l.text.find("/rad") != std::string::npos) phi_line = l.text;
+  }
+  const std::vector<double> lv = Numbers(lambda_line.substr(lambda_line.find("自由変化") + std::string("自由変化").size()));
+  ASSERT_EQ(lv.size(), 2u) << lambda_line;
+  EXPECT_EQ(lv[0], 5.0);
+  EXPECT_NEAR(lv[1], second[2], 1e-5 * second[2]);
+  const std::vector<double> pv = Numbers(phi_line.substr(phi_line.find("一 定") + std::string("一 定").size()));
+  ASSERT_EQ(pv.size(), 2u) << phi_line;
+  EXPECT_EQ(pv[0], 0.3);
+  EXPECT_EQ(pv[1], 0.3);
+
+  // The hand-over: KORU's title, then KOV's again.
+  EXPECT_EQ(Snap("koru").rfind("ＥＸＡＦＳカーブフィッティング  KORU  Ver. 2.0", 0), 0u) << Snap("koru");
+  EXPECT_EQ(Snap("kov_again").rfind("ＥＸＡＦＳカーブフィッティング  KOV  Ver. 2.0", 0), 0u) << Snap("kov_again");
+}
+
 }  // namespace
