@@ -21,25 +21,22 @@ fi
 rm -rf "$demo/data" "$demo/sysdisk" "$demo/snaps" "$demo/printer.out" "$demo/fit" "$demo/fit-printer.out"
 mkdir -p "$demo/data" "$demo/sysdisk" "$demo/snaps" "$demo/fit"
 cp "$demo/CUFOIL.XAS" "$demo/data/"
-status=0
-QEV_CONFIG=/dev/null QEV_DRIVE_A="$PWD/$demo/sysdisk" QEV_DRIVE_B="$PWD/$demo/data" \
-  QEV_PRINTER="$PWD/$demo/printer.out" QEV_PRNLEN=80 QEV_PRNCTRL=ESC/P \
-  build/bin/qevomir --display=headless --keys demo/cufoil.keys --snap-dir "$demo/snaps" CUFOIL ||
-  status=$?
-if [ "$status" -ne 0 ]; then
-  echo "demo: qevomir ended with status $status" >&2
-  exit "$status"
-fi
+# run PROGRAM KEYS SNAPDIR PRINTERFILE: the program headless on the demo's
+# drives with B:CUFOIL as the command tail; the demo stops when it fails.
+run() {
+  local status=0
+  QEV_CONFIG=/dev/null QEV_DRIVE_A="$PWD/$demo/sysdisk" QEV_DRIVE_B="$PWD/$demo/data" \
+    QEV_PRINTER="$PWD/$4" QEV_PRNLEN=80 QEV_PRNCTRL=ESC/P \
+    "build/bin/$1" --display=headless --keys "$2" --snap-dir "$3" CUFOIL || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "demo: $1 ended with status $status" >&2
+    exit "$status"
+  fi
+}
+run qevomir demo/cufoil.keys "$demo/snaps" "$demo/printer.out"
 # The fit of the chi file just written (the tables of the program's own
 # data/PARMETER: the demo's system disk has no PARMETER folder).
-QEV_CONFIG=/dev/null QEV_DRIVE_A="$PWD/$demo/sysdisk" QEV_DRIVE_B="$PWD/$demo/data" \
-  QEV_PRINTER="$PWD/$demo/fit-printer.out" QEV_PRNLEN=80 QEV_PRNCTRL=ESC/P \
-  build/bin/koru --display=headless --keys demo/cufit.keys --snap-dir "$demo/fit" CUFOIL ||
-  status=$?
-if [ "$status" -ne 0 ]; then
-  echo "demo: koru ended with status $status" >&2
-  exit "$status"
-fi
+run koru demo/cufit.keys "$demo/fit" "$demo/fit-printer.out"
 echo "demo: written into $demo/data:"
 ls -l "$demo/data"
 echo "demo: screens of each stage in $demo/snaps:"
