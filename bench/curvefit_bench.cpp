@@ -5,22 +5,44 @@
 // six-shell fit through the engine with its listing going nowhere.  The
 // theory tables are the shipped ones (data/PARMETER), read through the real
 // loaders in a headless run.
+//
+// Then the first-shell fit of a measured spectrum: the room-temperature Cu
+// foil of ../shared/data made into a chi file by the spectrum program
+// (mkxas, then qevomir headless with every choice as offered), fitted with
+// one Cu shell as the fitting job runs it (the tables converted, the theory
+// loaded from its files, the engine with the job's arguments and its
+// protocol on the screen, the values converted back), on the FEFF path file
+// feff0001.dat and on the shipped tables; and the whole headless koru
+// replay of that fit as one process (wall time; peak_rss_MB is the child's
+// peak resident memory from wait4).
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "curvefit/chidata.h"
+#include "curvefit/feffset.h"
+#include "curvefit/lsqio.h"
 #include "curvefit/model.h"
 #include "curvefit/shellpar.h"
 #include "curvefit/tables.h"
+#include "library/chihdr.h"
+#include "library/theory.h"
 #include "lsq/nllsfit.h"
+#include "runtime/channels.h"
 #include "runtime/headless.h"
+#include "tests/support/shared_data.h"
+#include "tests/support/spawn.h"
 
 namespace {
 
@@ -164,6 +186,217 @@ void BM_SixShellFit(benchmark::State& state) {
   state.counters["code"] = code;
 }
 BENCHMARK(BM_SixShellFit)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------
+// The Cu foil's first shell
+
+#if defined(BENCH_KORU) && defined(BENCH_QEVOMIR) && defined(BENCH_MKXAS)
+
+using testsupport::Spawn;
+
+// The drives of the Cu foil's fit, made once: A: with the shipped tables and
+// feff0001.dat as FEFF0001.DAT in \PARMETER\, B: with CURT.CHI written by
+// qevomir.  error says why it could not be made.
+struct CuFoil {
+  CuFoil() {
+    if (!testsupport::HaveSharedData()) {
+      error = "reference data not found at " + testsupport::SharedData().string() +
+              " (check out ../shared beside the project to run this benchmark)";
+      return;
+    }
+    dir = fs::temp_directory_path() / ("koru-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "A" / "PARMETER");
+    fs::create_directories(dir / "B");
+    fs::create_directories(dir / "qev" / "A");
+    for (const auto& e : fs::directory_iterator(fs::path(SUITE_SOURCE_DIR) / "data" / "PARMETER"))
+      if (e.path().extension() == ".PAR")
+        fs::copy_file(e.path(), dir / "A" / "PARMETER" / e.path().filename(), fs::copy_options::overwrite_existing);
+    fs::copy_file(testsupport::SharedData() / "feff" / "feff0001.dat", dir / "A" / "PARMETER" / "FEFF0001.DAT",
+                  fs::copy_options::overwrite_existing);
+    const fs::path qev = dir / "qev";
+    if (Spawn({BENCH_MKXAS, (testsupport::SharedData() / "spectra" / "cu_metal_rt.xdi").string(),
+               (dir / "B" / "CURT.XAS").string(), "--mu", "4"},
+              {"PATH=/usr/bin:/bin"}, qev) != 0) {
+      error = "mkxas could not make CURT.XAS";
+      return;
+    }
+    std::ofstream(qev / "keys.txt") << "{F9}{RET}Cu{RET}{ESC}QQ*END{RET}\n";
+    if (Spawn({BENCH_QEVOMIR, "--display=headless", "--keys=" + (qev / "keys.txt").string(), "--", "CURT"},
+              Env(qev / "A"), qev) != 0 ||
+        !fs::exists(dir / "B" / "CURT.CHI")) {
+      error = "qevomir did not write CURT.CHI";
+      return;
+    }
+    fs::remove(dir / "B" / "CURT.XAN");
+    fs::remove(dir / "B" / "CURT.FT");
+  }
+  ~CuFoil() {
+    std::error_code ec;
+    if (!dir.empty()) fs::remove_all(dir, ec);
+  }
+  // The environment of a headless program on these drives (A: the given
+  // system disk).
+  std::vector<std::string> Env(const fs::path& a) const {
+    return {"PATH=/usr/bin:/bin",
+            "HOME=" + dir.string(),
+            "QEV_CONFIG=/dev/null",
+            "QEV_DRIVE_A=" + a.string(),
+            "QEV_DRIVE_B=" + (dir / "B").string(),
+            "QEV_PRINTER=" + (dir / "printer.out").string(),
+            "QEV_PRNLEN=80",
+            "QEV_PRNCTRL=ESC/P"};
+  }
+
+  fs::path dir;
+  std::string error;
+};
+
+CuFoil& Foil() {
+  static CuFoil f;
+  return f;
+}
+
+// The shell of the fit in display form, as the job's editor leaves it: R
+// 2.55, B 8, eta 0.3, sigma 0.08, dE0 0 free, C3 0 constant.
+void FirstShell(curvefit::ShellTables& t) {
+  curvefit::SHELLDEF(t, 1);
+  const float init[curvefit::kColumns] = {2.55f, 8.0f, 0.3f, 0.08f, 0.0f, 0.0f};
+  for (int c = 0; c < curvefit::kColumns; ++c) {
+    curvefit::SHELLPAR& r = t[c](1);
+    r.init = init[c];
+    r.cond = c == curvefit::kColC3 ? curvefit::kConstant : curvefit::kFree;
+    r.link = 0;
+  }
+}
+
+// One fit as the job runs it, from the shell table to the fitted values, on
+// the chi of drive B (k^3-weighted over the whole file, the job's start
+// range).  first: the theory files are read again for every fit (the
+// loaders' caches cleared), as at a job's first fit; else the loaders find
+// them in their caches, as at a fit again with the same choices.
+void FirstShellFit(benchmark::State& state, const std::string& absfile, const std::string& phase,
+                   const std::string& amp, bool first) {
+  CuFoil& foil = Foil();
+  if (!foil.error.empty()) {
+    state.SkipWithError(foil.error.c_str());
+    return;
+  }
+  lib::detail::ResetParfile();
+  curvefit::detail::ResetKosub1();
+  curvefit::detail::ResetFeffset();
+  rt::HeadlessSetup setup;
+  setup.drives['A'] = foil.dir / "A";
+  setup.drives['B'] = foil.dir / "B";
+  rt::HeadlessRun run(setup);
+
+  lib::CHIHDR hdr;
+  rt::Array<float> x(curvefit::kMaxChiPoints), k(curvefit::kMaxChiPoints), chi(curvefit::kMaxChiPoints);
+  std::int16_t n = 0;
+  rt::Open("B:\\CURT.CHI", dos::OpenMode::kBinary, 1);
+  if (curvefit::READCHI(hdr, x, chi) != -1) {
+    state.SkipWithError("CURT.CHI could not be read");
+    return;
+  }
+  curvefit::PREPDATA(hdr, x, k, chi, n);
+  const std::int16_t i1 = 1, i2 = n;
+
+  curvefit::ShellModel m;
+  m.nshell = 1;
+  m.absfile = absfile;
+  m.abselem = hdr.absorber;
+  m.scat(1) = "Cu";
+  m.phase(1) = phase;
+  m.amp(1) = amp;
+  std::int16_t code = 0;
+  long calls = 0, fits = 0;
+  for (auto _ : state) {
+    if (first) {
+      curvefit::detail::ResetKosub1();
+      curvefit::detail::ResetFeffset();
+    }
+    FirstShell(m.tables);
+    rt::Array<float> X;
+    rt::Array<std::int16_t> cond;
+    std::int16_t npara = 0;
+    if (curvefit::TOINTERNAL(m.tables, m.nshell, X, cond, npara) != -1) {
+      state.SkipWithError("the shell table was refused");
+      return;
+    }
+    rt::Array<std::string> named(i1, i2), namex(npara);
+    rt::Array<float> fsig(i1, i2), fcal(i1, i2), sigx(npara), stx(npara), tolx(npara);
+    curvefit::PARNAMES(m.tables, m.nshell, namex);
+    curvefit::TheoryTables& th = m.theory;
+    curvefit::LOADABSPH(m.absfile, m.abselem, th.absorber.x, th.absorber.y, th.absorber.s, th.absorber.h,
+                        th.absorber.n, -1);
+    curvefit::LOADPHASE(m.phase(1), m.scat(1), th.phase.x, th.phase.y, th.phase.s, th.phase.h, th.phase.n(1), 1);
+    curvefit::LOADAMP(m.amp(1), m.scat(1), th.amp.x, th.amp.y, th.amp.s, th.amp.h, th.amp.n(1), 1);
+    float rss = 0.0f;
+    lsq::ResetEngine();
+    curvefit::ChannelIo io;
+    lsq::NLLSFIT("EXAFS Curve-Fitting  Data File CURT.CHI", named, chi, fsig, fcal, k, i1, i2, namex, X, cond, sigx,
+                 stx, tolx, npara, 1.0f, 2, 4, 3, 5, 0, 80, rss, code, curvefit::BindModel(m), io);
+    curvefit::TODISPLAY(m.tables, m.nshell, X, npara);
+    calls += lsq::LastFit().model_calls;
+    ++fits;
+  }
+  state.counters["points"] = i2 - i1 + 1;
+  state.counters["R"] = m.tables[curvefit::kColR](1).value;
+  state.counters["sigma"] = m.tables[curvefit::kColSigma](1).value;
+  state.counters["model_calls"] = fits > 0 ? static_cast<double>(calls) / static_cast<double>(fits) : 0.0;
+  state.counters["code"] = code;
+}
+
+void BM_CuFoilFirstShellFeff(benchmark::State& state) {
+  FirstShellFit(state, "FEFF0001.DAT", "FEFF0001.DAT", "FEFF0001.DAT", true);
+}
+BENCHMARK(BM_CuFoilFirstShellFeff)->Unit(benchmark::kMillisecond);
+
+void BM_CuFoilFirstShellFeffAgain(benchmark::State& state) {
+  FirstShellFit(state, "FEFF0001.DAT", "FEFF0001.DAT", "FEFF0001.DAT", false);
+}
+BENCHMARK(BM_CuFoilFirstShellFeffAgain)->Unit(benchmark::kMillisecond);
+
+void BM_CuFoilFirstShellTables(benchmark::State& state) {
+  FirstShellFit(state, "TLAPHHS1.PAR", "SWK25SPH.PAR", "SWK25AMP.PAR", true);
+}
+BENCHMARK(BM_CuFoilFirstShellTables)->Unit(benchmark::kMillisecond);
+
+// The same fit through the program as a user drives it, one process per
+// iteration: the chi file on the command line, one shell, F (FEFF) for the
+// absorber phase and for shell 1 (scatterer Cu) in the table menu, the cells
+// typed, f6, a key, f7 and *END.
+void BM_KoruReplay(benchmark::State& state) {
+  CuFoil& foil = Foil();
+  if (!foil.error.empty()) {
+    state.SkipWithError(foil.error.c_str());
+    return;
+  }
+  const fs::path keys = foil.dir / "replay.keys";
+  std::ofstream(keys) << "{RET}\n"
+                         "{UP}{RET}FFEFF0001.DAT{RET}{RET}\n"
+                         "{DOWN}{RET}Cu{RET}FFEFF0001.DAT{RET}{RET}{ESC}\n"
+                         "{RET}{RET}2.55{RET}\n"
+                         "{RIGHT}{RET}{RET}8{RET}\n"
+                         "{RIGHT}{RET}{RET}0.3{RET}\n"
+                         "{RIGHT}{RET}{RET}0.08{RET}\n"
+                         "{RIGHT}{RIGHT}{RET}C0{RET}\n"
+                         "{F6}{RET}{F7}*END{RET}\n";
+  const std::vector<std::string> argv = {BENCH_KORU, "--display=headless", "--keys=" + keys.string(), "--", "CURT"};
+  const std::vector<std::string> env = foil.Env(foil.dir / "A");
+  long peak_kb = 0;
+  for (auto _ : state) {
+    struct rusage use {};
+    if (Spawn(argv, env, foil.dir, {}, &use) != 0) {
+      state.SkipWithError("koru did not end normally");
+      return;
+    }
+    peak_kb = std::max(peak_kb, use.ru_maxrss);
+  }
+  state.counters["peak_rss_MB"] = static_cast<double>(peak_kb) / 1024.0;
+}
+BENCHMARK(BM_KoruReplay)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#endif
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -72,9 +72,9 @@ const ShellForm kKoru{
     BindModel,
 };
 
-// The cell box of the editor's cursor, in colour c.
-void CursorBox(const rt::Array<std::int16_t>& columns, int c) {
-  const int u = columns(cursor.column), u2 = columns(cursor.column + 1), s = cursor.shell;
+// The cell box of the editor's cursor at, in colour c.
+void CursorBox(const rt::Array<std::int16_t>& columns, const EditCursor& at, int c) {
+  const int u = columns(at.column), u2 = columns(at.column + 1), s = at.shell;
   Gr().Box(static_cast<float>(8 * u - 8), static_cast<float>(16 * s + 16), static_cast<float>(8 * u2 - 17),
            static_cast<float>(16 * s + 31), c);
 }
@@ -154,7 +154,10 @@ std::int16_t SHELLEDIT(const ShellForm& form, const lib::CHIHDR& hdr, ShellModel
 
   using namespace pc98::keycode;
   for (;;) {
-    CursorBox(columns, kCursorColour);
+    // The box framed while the key acts is the one erased afterwards, also
+    // when the key moved the cursor (else every cell visited kept a frame).
+    const EditCursor framed = cursor;
+    CursorBox(columns, framed, kCursorColour);
     const rt::Key key = rt::GetKey();
     if (key.IsSpecial(kUp)) {
       if (cursor.shell > 1) --cursor.shell;
@@ -191,7 +194,7 @@ std::int16_t SHELLEDIT(const ShellForm& form, const lib::CHIHDR& hdr, ShellModel
       }
     } else if (key.IsFunctionKey(3)) {
       if (m.nshell > 1) {
-        CursorBox(columns, 0);
+        CursorBox(columns, cursor, 0);
         ClearRow(m.nshell + 2);
         --m.nshell;
         if (cursor.shell > m.nshell) cursor.shell = m.nshell;
@@ -199,14 +202,14 @@ std::int16_t SHELLEDIT(const ShellForm& form, const lib::CHIHDR& hdr, ShellModel
         rt::Beep();
       }
     } else if (key.IsFunctionKey(4)) {
-      CursorBox(columns, 0);
+      CursorBox(columns, cursor, 0);
       return 0;
     } else if (key.IsFunctionKey(5)) {
       std::string edge = hdr.edge;
       SIMCHI(form.simulate, m, edge, k, chi, calc, i1, i2, simulated);
       INITKEYHELP();
     } else if (key.IsFunctionKey(6)) {
-      CursorBox(columns, 0);
+      CursorBox(columns, cursor, 0);
       return -1;
     } else if (key.IsFunctionKey(8)) {
       rt::ViewPrint(9, 24);
@@ -217,7 +220,7 @@ std::int16_t SHELLEDIT(const ShellForm& form, const lib::CHIHDR& hdr, ShellModel
       ParTable sixth;
       ReportLabels(form, m.tables, label3, label6, sixth);
       const ShellTables& tb = m.tables;
-      CursorBox(columns, 0);
+      CursorBox(columns, cursor, 0);
       REPORT(hdr, tb[0], tb[1], tb[2], tb[3], tb[4], sixth, m.absfile, m.scat, m.phase, m.amp, m.nshell, k(i1),
              k(i2), name, -1.0f, label3, label6, plane);
       INITKEYHELP();
@@ -231,7 +234,7 @@ std::int16_t SHELLEDIT(const ShellForm& form, const lib::CHIHDR& hdr, ShellModel
     } else {
       rt::Beep();
     }
-    CursorBox(columns, 0);
+    CursorBox(columns, framed, 0);
   }
 }
 
