@@ -1,4 +1,4 @@
-// bench-links: curvefit lsq spectrum library runtime pc98_frontend
+// bench-links: curvefit_variant curvefit lsq spectrum library runtime pc98_frontend
 //
 // The fitting core: one model evaluation with derivatives for six shells on
 // 400 points (36 free parameters), the same with values only, and a whole
@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "curvefit-variant/kov.h"
 #include "curvefit/chidata.h"
 #include "curvefit/feffset.h"
 #include "curvefit/lsqio.h"
@@ -257,14 +258,17 @@ CuFoil& Foil() {
 }
 
 // The shell of the fit in display form, as the job's editor leaves it: R
-// 2.55, B 8, eta 0.3, sigma 0.08, dE0 0 free, C3 0 constant.
-void FirstShell(curvefit::ShellTables& t) {
-  curvefit::SHELLDEF(t, 1);
-  const float init[curvefit::kColumns] = {2.55f, 8.0f, 0.3f, 0.08f, 0.0f, 0.0f};
+// 2.55, B, the third parameter (KORU's eta 0.3, KOV's lambda), sigma 0.08,
+// dE0 0 free, the sixth (C3, phi0) 0 constant.  B keeps the condition of
+// a new shell: free in KORU, constant in KOV (whose damping exp(-2R/lambda)
+// does not depend on k, so that B and lambda cannot both be free).
+void FirstShell(const curvefit::ShellForm& form, float b, float third, curvefit::ShellTables& t) {
+  form.shelldef(t, 1);
+  const float init[curvefit::kColumns] = {2.55f, b, third, 0.08f, 0.0f, 0.0f};
   for (int c = 0; c < curvefit::kColumns; ++c) {
     curvefit::SHELLPAR& r = t[c](1);
     r.init = init[c];
-    r.cond = c == curvefit::kColC3 ? curvefit::kConstant : curvefit::kFree;
+    if (c != curvefit::kColB) r.cond = c == curvefit::kColumns - 1 ? curvefit::kConstant : curvefit::kFree;
     r.link = 0;
   }
 }
@@ -275,7 +279,8 @@ void FirstShell(curvefit::ShellTables& t) {
 // loaders' caches cleared), as at a job's first fit; else the loaders find
 // them in their caches, as at a fit again with the same choices.
 void FirstShellFit(benchmark::State& state, const std::string& absfile, const std::string& phase,
-                   const std::string& amp, bool first) {
+                   const std::string& amp, bool first, const curvefit::ShellForm& form = curvefit::KoruForm(),
+                   float b = 8.0f, float third = 0.3f) {
   CuFoil& foil = Foil();
   if (!foil.error.empty()) {
     state.SkipWithError(foil.error.c_str());
@@ -314,17 +319,17 @@ void FirstShellFit(benchmark::State& state, const std::string& absfile, const st
       curvefit::detail::ResetKosub1();
       curvefit::detail::ResetFeffset();
     }
-    FirstShell(m.tables);
+    FirstShell(form, b, third, m.tables);
     rt::Array<float> X;
     rt::Array<std::int16_t> cond;
     std::int16_t npara = 0;
-    if (curvefit::TOINTERNAL(m.tables, m.nshell, X, cond, npara) != -1) {
+    if (form.to_internal(m.tables, m.nshell, X, cond, npara) != -1) {
       state.SkipWithError("the shell table was refused");
       return;
     }
     rt::Array<std::string> named(i1, i2), namex(npara);
     rt::Array<float> fsig(i1, i2), fcal(i1, i2), sigx(npara), stx(npara), tolx(npara);
-    curvefit::PARNAMES(m.tables, m.nshell, namex);
+    form.parnames(m.tables, m.nshell, namex);
     curvefit::TheoryTables& th = m.theory;
     curvefit::LOADABSPH(m.absfile, m.abselem, th.absorber.x, th.absorber.y, th.absorber.s, th.absorber.h,
                         th.absorber.n, -1);
@@ -334,8 +339,8 @@ void FirstShellFit(benchmark::State& state, const std::string& absfile, const st
     lsq::ResetEngine();
     curvefit::ChannelIo io;
     lsq::NLLSFIT("EXAFS Curve-Fitting  Data File CURT.CHI", named, chi, fsig, fcal, k, i1, i2, namex, X, cond, sigx,
-                 stx, tolx, npara, 1.0f, 2, 4, 3, 5, 0, 80, rss, code, curvefit::BindModel(m), io);
-    curvefit::TODISPLAY(m.tables, m.nshell, X, npara);
+                 stx, tolx, npara, 1.0f, 2, 4, 3, 5, 0, 80, rss, code, form.bind(m), io);
+    form.to_display(m.tables, m.nshell, X, npara);
     calls += lsq::LastFit().model_calls;
     ++fits;
   }
@@ -360,6 +365,13 @@ void BM_CuFoilFirstShellTables(benchmark::State& state) {
   FirstShellFit(state, "TLAPHHS1.PAR", "SWK25SPH.PAR", "SWK25AMP.PAR", true);
 }
 BENCHMARK(BM_CuFoilFirstShellTables)->Unit(benchmark::kMillisecond);
+
+// The same first fit with KOV's shell: B constant 16, lambda from 5 for
+// eta, phi0 0 for C3.
+void BM_CuFoilFirstShellFeffKov(benchmark::State& state) {
+  FirstShellFit(state, "FEFF0001.DAT", "FEFF0001.DAT", "FEFF0001.DAT", true, kov::KovForm(), 16.0f, 5.0f);
+}
+BENCHMARK(BM_CuFoilFirstShellFeffKov)->Unit(benchmark::kMillisecond);
 
 // The same fit through the program as a user drives it, one process per
 // iteration: the chi file on the command line, one shell, F (FEFF) for the

@@ -40,9 +40,18 @@ struct Cache {
   std::int16_t n = 0;
 };
 
+// The columns of the FEFF file read last: the loaders of one fit take the
+// absorber phase, the scatterer phase and the amplitude from the same file.
+struct FeffColumns {
+  std::string name;
+  rt::Array<float> k, col[3];
+  std::int16_t n = 0;
+};
+
 struct State {
   std::string absorber_key;
   Cache phase, amp;
+  FeffColumns feff;
   std::int16_t validated_z = 0;
 };
 State g;
@@ -90,9 +99,17 @@ void ReadTable(const std::string& file, const std::string& elem, spectrum::Table
     std::string sym = elem;
     lib::READPHP(lib::PARDIR() + file, lib::TheoryId(file), sym, gx, gy, n, kKnots);
   } else {
-    rt::Array<float> c[3];
-    FEFFTABLE(file, gx, c[0], c[1], c[2], n);
-    if (n > 0) gy = c[feff_column - 1];
+    FeffColumns& f = g.feff;
+    if (f.name != file) {
+      f = FeffColumns{};
+      FEFFTABLE(file, f.k, f.col[0], f.col[1], f.col[2], f.n);
+      f.name = file;
+    }
+    n = f.n;
+    if (n > 0) {
+      gx = f.k;
+      gy = f.col[feff_column - 1];
+    }
   }
   NeedKnots(n, file);
   for (int i = 1; i <= kKnots; ++i) {
@@ -285,6 +302,7 @@ void LOADABSPH(const std::string& file, const std::string& elem, rt::Array<float
   rt::Place here("LOADABSPH");
   if (file + elem == g.absorber_key) return;
   g.absorber_key.clear();
+  g.feff = FeffColumns{};  // a new set of tables reads its FEFF file afresh
   const bool table_file = spectrum::TableKindOf(file) == spectrum::TableKind::kAbsorberPhase;
   ReadTable(file, elem, spectrum::TableKind::kAbsorberPhase, 1, x, y, n);
   if (table_file && isKL1 != 0)
