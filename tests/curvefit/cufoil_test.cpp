@@ -6,8 +6,6 @@
 // temperature).
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -22,6 +20,7 @@
 #include "lsq/nllsfit.h"
 #include "runtime/channels.h"
 #include "tests/curvefit/fit_fixture.h"
+#include "tests/support/spawn.h"
 
 #if defined(CURVEFIT_QEVOMIR) && defined(CURVEFIT_MKXAS)
 
@@ -38,25 +37,7 @@ using curvefit::kConstant;
 using curvefit::kDiff;
 using fittest::Set;
 
-// Runs argv with env in dir; its exit status, -1 when it did not exit.
-int Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& dir) {
-  const pid_t pid = ::fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    ::alarm(60);
-    std::vector<char*> a, e;
-    for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-    for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
-    a.push_back(nullptr);
-    e.push_back(nullptr);
-    ::execve(a[0], a.data(), e.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testsupport::Spawn;
 
 class CuFoil : public fittest::FitTest {
  protected:

@@ -21,6 +21,7 @@
 #include "lsq/nllsfit.h"
 #include "tests/curvefit/exafs_ref.h"
 #include "tests/library/console_fixture.h"
+#include "tests/support/feff_rows.h"
 #include "tests/support/shared_data.h"
 
 namespace fittest {
@@ -30,33 +31,8 @@ namespace fs = std::filesystem;
 inline fs::path Shipped() { return testsupport::SourceDir() / "data" / "PARMETER"; }
 inline fs::path FeffDir() { return testsupport::SharedData() / "feff"; }
 
-// The data rows of a FEFF path file as written: k, real[2*phc], mag[feff],
-// phase[feff] (the three columns after them are not needed).
-struct FeffRows {
-  std::vector<double> k, phc, mag, pha;
-};
-
-inline FeffRows ReadFeffRows(const fs::path& p) {
-  std::ifstream in(p);
-  FeffRows r;
-  bool data = false;
-  for (std::string line; std::getline(in, line);) {
-    if (!data) {
-      data = line.find("real[2*phc]") != std::string::npos;
-      continue;
-    }
-    std::istringstream s(line);
-    double v[7];
-    int n = 0;
-    while (n < 7 && (s >> v[n])) ++n;
-    if (n < 4) break;
-    r.k.push_back(v[0]);
-    r.phc.push_back(v[1]);
-    r.mag.push_back(v[2]);
-    r.pha.push_back(v[3]);
-  }
-  return r;
-}
+using testsupport::FeffRows;
+using testsupport::ReadFeffRows;
 
 // The DOS name under which a FEFF file of the folder is copied (the long
 // names are no 8.3 names).

@@ -19,6 +19,7 @@
 
 #include "tests/curvefit/exafs_ref.h"
 #include "tests/e2e/koru_fixture.h"
+#include "tests/support/feff_rows.h"
 #include "tools/prnview/prnview.h"
 
 namespace {
@@ -86,25 +87,11 @@ exafsref::Table ParTable(const std::string& file, const std::string& elem, doubl
 // A FEFF path file's columns: the absorber phase real[2*phc], the
 // scatterer phase phase[feff] and the amplitude mag[feff] (rows at most 100).
 exafsref::Theory FeffTheory(const fs::path& p) {
-  std::ifstream in(p);
-  std::vector<double> k, phc, mag, pha;
-  bool data = false;
-  for (std::string line; std::getline(in, line);) {
-    if (!data) {
-      data = line.find("real[2*phc]") != std::string::npos;
-      continue;
-    }
-    std::istringstream s(line);
-    double v[4];
-    int n = 0;
-    while (n < 4 && (s >> v[n])) ++n;
-    if (n < 4 || k.size() == 100) break;
-    k.push_back(v[0]), phc.push_back(v[1]), mag.push_back(v[2]), pha.push_back(v[3]);
-  }
+  const testsupport::FeffRows r = testsupport::ReadFeffRows(p, 100);
   exafsref::Theory th;
-  th.absorber = Spline(k, phc);
-  th.phase.push_back(Spline(k, pha));
-  th.amp.push_back(Spline(k, mag));
+  th.absorber = Spline(r.k, r.phc);
+  th.phase.push_back(Spline(r.k, r.pha));
+  th.amp.push_back(Spline(r.k, r.mag));
   return th;
 }
 
