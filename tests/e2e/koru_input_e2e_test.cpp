@@ -4,8 +4,13 @@
 // choice of the listing, and any text typed at every question.  The Cu
 // foil's chi file is made by the real mkxas and qevomir (koru_fixture.h);
 // the screens are read from the snapshots and the files from the drives.
+#include <png.h>
+
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,6 +58,53 @@ std::vector<double> ResultOf(const std::string& screen, int shell) {
   std::vector<double> v = Numbers(line);
   if (!v.empty()) v.erase(v.begin());
   return v;
+}
+
+// A snapshot picture as RGB pixels.
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<std::array<std::uint8_t, 3>> px;
+  const std::array<std::uint8_t, 3>& at(int x, int y) const { return px[static_cast<std::size_t>(y * w + x)]; }
+};
+Picture ReadPng(const fs::path& file) {
+  Picture p;
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, file.c_str())) {
+    ADD_FAILURE() << "cannot read " << file;
+    return p;
+  }
+  img.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> buf(PNG_IMAGE_SIZE(img));
+  png_image_finish_read(&img, nullptr, buf.data(), 0, nullptr);
+  p.w = static_cast<int>(img.width);
+  p.h = static_cast<int>(img.height);
+  for (std::size_t i = 0; i + 2 < buf.size(); i += 3) p.px.push_back({buf[i], buf[i + 1], buf[i + 2]});
+  return p;
+}
+
+// The cells of the table (column 0-5, shell) framed by a box: the top and
+// the bottom line of the cell's text row (dots 16 s + 16 and 16 s + 31,
+// from 8 u - 8 to 8 u' - 17) drawn in one colour other than black.
+std::vector<std::pair<int, int>> BoxedCells(const Picture& p, int nshell) {
+  static constexpr int kStart[] = {7, 19, 31, 43, 56, 69, 82};
+  std::vector<std::pair<int, int>> boxed;
+  for (int s = 1; s <= nshell; ++s) {
+    for (int c = 0; c < 6; ++c) {
+      const int x1 = 8 * kStart[c] - 8, x2 = 8 * kStart[c + 1] - 17;
+      bool framed = true;
+      for (const int y : {16 * s + 16, 16 * s + 31}) {
+        std::map<std::array<std::uint8_t, 3>, int> colours;
+        for (int x = x1; x <= x2; ++x) ++colours[p.at(x, y)];
+        const auto most = std::max_element(colours.begin(), colours.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        const bool black = most->first == std::array<std::uint8_t, 3>{0, 0, 0};
+        framed = framed && !black && most->second * 10 >= (x2 - x1 + 1) * 9;
+      }
+      if (framed) boxed.emplace_back(c, s);
+    }
+  }
+  return boxed;
 }
 
 bool Has(const std::string& screen, const std::string& text) { return screen.find(text) != std::string::npos; }
@@ -172,6 +224,12 @@ TEST_F(KoruInput, SizeChecksRefuseTheFitAndLeaveTheTablesAsTheyWere) {
 
 TEST_F(KoruInput, TiesTakeTheirPartnerAndHoldInTheFit) {
   RunToEnd("koru_in_ties.keys");
+
+  // The cursor box frames the cell being edited and no other: the cursor
+  // went over every cell of both rows before.
+  using Cells = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(BoxedCells(ReadPng(work / "snaps" / "two_r.png"), 2), (Cells{{2, 2}}));
+  EXPECT_EQ(BoxedCells(ReadPng(work / "snaps" / "two_ties.png"), 2), (Cells{{4, 2}}));
 
   // Two shells: no partner question, the partner is the other shell.
   const std::string two_r = Snap("two_r");
