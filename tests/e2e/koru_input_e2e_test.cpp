@@ -375,6 +375,9 @@ TEST_F(KoruInput, AnyTextAtEveryQuestionIsRefusedOrAskedAgain) {
       // abc, 1E99, 1E39, -, .., the 200 characters: ?Redo; the empty answer
       // (0, not a distance) beeps and is asked again
       {"cell_bad", "\n   ", 6, {{kRedo, 6}}},
+      // sigma: 1E20 and 3E38 (100 sigma^2 beyond single precision) and -0.08
+      // beep and are asked again
+      {"sigma_bad", "\n   ", 3, {{kRedo, 0}}},
       // 0, -1 and the empty answer asked again; abc, 1E40, 1E39 and - with ?Redo
       {"bind_bad", "0より大きい値を入力してください", 8, {{kRedo, 4}}},
   };
