@@ -388,6 +388,14 @@ TEST_F(KoruInput, AnyTextAtEveryQuestionIsRefusedOrAskedAgain) {
     for (const auto& [text, times] : r.messages) EXPECT_EQ(Count(screen, text), times) << text << "\n" << screen;
   }
 
+  // The fit, listed to a file, waits for a key below the questions, which
+  // stay as they were answered.
+  const std::string wait = Snap("fit_wait");
+  EXPECT_EQ(Count(wait, "0より大きい値を入力してください"), 8) << wait;
+  EXPECT_EQ(Count(wait, kRedo), 4) << wait;
+  EXPECT_TRUE(Has(wait, "\n何かキーを押してください\n")) << wait;
+  EXPECT_TRUE(Has(wait, "0より大きい値を入力してください  2\n")) << wait;
+
   // The values taken after all that.
   EXPECT_TRUE(Has(Snap("menu_set"), "最小2乗法詳細出力先  ..\\..\\X"));
   EXPECT_EQ(Row(Snap("conditions"), 3),
