@@ -418,6 +418,13 @@ TEST_F(KoruInput, AnyTextAtEveryQuestionIsRefusedOrAskedAgain) {
   const std::string cut = e2e::ReadFile(B() / "ABCDEFGH.LST");
   EXPECT_TRUE(Has(cut, "[[[   EXAFS Curve-Fitting  Data File CURT.CHI   ]]]")) << cut.substr(0, 400);
   EXPECT_EQ(ResultOf(Snap("fit_long"), 1), fit);
+  // A drive that is not ready: a warning at the name, the recovery menu at
+  // the fit, whose drive change lists to B:X.LST.
+  EXPECT_TRUE(Has(Snap("name_z"), "注意 : ディスクが準備されていません。"));
+  EXPECT_TRUE(Has(Snap("not_ready"), "[D] : ドライブ変更")) << Snap("not_ready");
+  EXPECT_TRUE(Has(Snap("drive"), "ドライブは"));
+  EXPECT_EQ(ResultOf(Snap("fit_b"), 1), fit);
+  EXPECT_TRUE(Has(e2e::ReadFile(B() / "X.LST"), "[[[   EXAFS Curve-Fitting  Data File CURT.CHI   ]]]"));
 }
 
 // ---------------------------------------------------------------------------
