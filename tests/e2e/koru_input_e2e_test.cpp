@@ -107,6 +107,17 @@ std::vector<std::pair<int, int>> BoxedCells(const Picture& p, int nshell) {
   return boxed;
 }
 
+// The calculation range on row 1: "... k 5.70015 - 5.802807 ...".
+std::pair<double, double> KRange(const std::string& screen) {
+  const std::string top = Row(screen, 1);
+  const std::size_t at = top.find(" k "), dash = top.find(" - ");
+  if (at == std::string::npos || dash == std::string::npos) {
+    ADD_FAILURE() << "no k range: " << top;
+    return {NAN, NAN};
+  }
+  return {std::stod(top.substr(at + 3)), std::stod(top.substr(dash + 3))};
+}
+
 bool Has(const std::string& screen, const std::string& text) { return screen.find(text) != std::string::npos; }
 
 int Count(const std::string& screen, const std::string& text) {
@@ -155,13 +166,16 @@ TEST_F(KoruInput, SizeChecksRefuseTheFitAndLeaveTheTablesAsTheyWere) {
     const char* message;
     std::vector<std::string> rows;  // the table as typed
   };
+  // Five shells copied from shell 1, five free parameters each: 25 > 24.
+  std::vector<std::string> wide;
+  for (int s = 1; s <= 5; ++s)
+    wide.push_back(" " + std::to_string(s) + " Cu  F 2.550000  F 8.000000  C0.3000000  F0.08000000  F  0.000000  F  0.000000");
   const std::vector<Case> cases = {
       {"one_set", "one", "one_redraw", 1, kTooFew,
        {" 1 Cu  F 2.550000  C 8.000000  C0.3000000  C0.08000000  C  0.000000  C  0.000000"}},
       {"narrow_set", "narrow", "narrow_redraw", 1, kTooNarrow,
        {" 1 Cu  F 2.550000  F 8.000000  C0.3000000  F0.08000000  C  0.000000  C  0.000000"}},
-      {"wide_set", "wide", "wide_redraw", 5, kTooWide,
-       std::vector<std::string>(5, "")},
+      {"wide_set", "wide", "wide_redraw", 5, kTooWide, wide},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.check);
@@ -176,32 +190,20 @@ TEST_F(KoruInput, SizeChecksRefuseTheFitAndLeaveTheTablesAsTheyWere) {
     }
     const std::vector<std::string> before = TableRows(set, c.nshell), after = TableRows(redraw, c.nshell);
     EXPECT_EQ(after, before);
-    for (std::size_t s = 0; s < c.rows.size(); ++s) {
-      if (!c.rows[s].empty()) {
-        EXPECT_EQ(before.at(s), c.rows[s]);
-      }
-    }
+    EXPECT_EQ(before, c.rows);
     EXPECT_EQ(Row(redraw, c.nshell + 3), "");  // no shell beyond
   }
-
-  // Five shells copied from shell 1, five free parameters each: 25 > 24.
-  const std::string wide = Snap("wide_set");
   int varied = 0;
-  for (int s = 1; s <= 5; ++s) {
-    const std::string row = Row(wide, s + 2);
-    EXPECT_EQ(row.substr(0, 5), " " + std::to_string(s) + " Cu");
+  for (const std::string& row : wide)
     for (int c = 0; c < 6; ++c) varied += CellOf(row, c).cond == " F" ? 1 : 0;
-  }
   EXPECT_EQ(varied, 25);
   EXPECT_LT(8192 / n, varied);
 
   // The range of three points is points 101-103 of the file: k = sqrt(0.2624682 (E - E0)).
-  const double k101 = std::sqrt(0.2624682 * chi.x.at(100)), k103 = std::sqrt(0.2624682 * chi.x.at(102));
-  const std::vector<double> shown = Numbers(Row(Snap("narrow_set"), 1).substr(Row(Snap("narrow_set"), 1).find(" k ") + 3));
-  ASSERT_GE(shown.size(), 1u);
-  EXPECT_NEAR(shown[0], k101, 1e-4);
-  const std::string top = Row(Snap("narrow_set"), 1);
-  EXPECT_NEAR(std::stod(top.substr(top.find(" - ") + 3)), k103, 1e-4);
+  auto k = [&](int i) { return std::sqrt(0.2624682 * chi.x.at(static_cast<std::size_t>(i - 1))); };
+  const auto [kmin3, kmax3] = KRange(Snap("narrow_set"));
+  EXPECT_NEAR(kmin3, k(101), 1e-4);
+  EXPECT_NEAR(kmax3, k(103), 1e-4);
 
   // Two varied parameters on the same three points pass the checks and fit.
   const std::string fit2 = Snap("narrow_fit");
@@ -211,9 +213,9 @@ TEST_F(KoruInput, SizeChecksRefuseTheFitAndLeaveTheTablesAsTheyWere) {
   EXPECT_DOUBLE_EQ(r2[2], 0.3);   // the constants stay
   EXPECT_DOUBLE_EQ(r2[3], 0.08);
   // The whole range again, and a last fit of four parameters on it.
-  const std::string all = Row(Snap("krange_all"), 1);
-  EXPECT_NEAR(std::stod(all.substr(all.find(" k ") + 3)), std::sqrt(0.2624682 * chi.x.front()), 1e-4);
-  EXPECT_NEAR(std::stod(all.substr(all.find(" - ") + 3)), std::sqrt(0.2624682 * chi.x.back()), 1e-4);
+  const auto [kmin, kmax] = KRange(Snap("krange_all"));
+  EXPECT_NEAR(kmin, k(1), 1e-4);
+  EXPECT_NEAR(kmax, k(n), 1e-4);
   const std::vector<double> last = ResultOf(Snap("last_fit"), 1);
   ASSERT_EQ(last.size(), 6u);
   EXPECT_GT(last[0], 2.50);
