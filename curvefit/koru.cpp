@@ -201,11 +201,14 @@ void FITJOB(const ShellForm& form, lib::CHIHDR& hdr, rt::Array<float>& x, rt::Ar
     LoadTheory(m, isKL1);
 
     const std::int16_t lout1 = OpenListing(lsqdest);
+    // The engine's protocol scrolls in rows 9-24 from below the binding
+    // errors just asked, never over them.
+    const int row = rt::CsrLin();
     rt::Locate(25, 1);
     rt::Color(kHighlight);
     rt::Print(t::kFitting, rt::kNoEnd);
     rt::Color(kNormal);
-    rt::Locate(9, 1);  // the engine's protocol scrolls in rows 9-24
+    rt::Locate(row, 1);
 
     float rss = 0.0f;
     std::int16_t code = 0;

@@ -59,7 +59,7 @@ const ShellForm kKoru{
     " ##    ###.######  ###.######  ##.#######  ##.########  ####.###### #####.######",
     {t::kBindR, t::kBindB, t::kBindEta, t::kBindSigma, t::kBindDE0, t::kBindC3},
     {1.0f, 1.0f, 1.0f, 100.0f, 1.0f, 1.0f},
-    {CellRule::kPositive, CellRule::kPositive, CellRule::kNonNegative, CellRule::kNonNegative, CellRule::kAny,
+    {CellRule::kPositive, CellRule::kPositive, CellRule::kNonNegative, CellRule::kSquared, CellRule::kAny,
      CellRule::kAny},
     SHELLDEF,
     SIMCALC,

@@ -1,5 +1,6 @@
 // KORUSUB: the table row SHELLROW, the cell editor CELLEDIT and the screen
 // after a fit AFTERFIT.
+#include <cmath>
 #include <string>
 
 #include "curvefit/chidata.h"
@@ -25,6 +26,8 @@ bool Acceptable(CellRule rule, float v) {
       return v > 0.0f;
     case CellRule::kNonNegative:
       return v >= 0.0f;
+    case CellRule::kSquared:
+      return v >= 0.0f && std::isfinite((v * v) * 100.0f);
     case CellRule::kAny:
       return true;
   }

@@ -58,8 +58,10 @@ class PrevFit {
   std::array<float, kColumns * kShells> v_{};
 };
 
-// What a typed cell value must be.
-enum class CellRule : std::uint8_t { kPositive, kNonNegative, kAny };
+// What a typed cell value must be.  kSquared: not negative, and its square
+// times 100 (the form of KORU's sigma in the fit vector) a single-precision
+// number, so that the value comes back from the fit vector as typed.
+enum class CellRule : std::uint8_t { kPositive, kNonNegative, kSquared, kAny };
 
 // What the screens know of a program's shell model.
 struct ShellForm {

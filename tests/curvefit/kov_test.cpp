@@ -257,4 +257,22 @@ TEST_F(Kov, CellEditorRefusesALambdaNotAboveZero) {
   EXPECT_EQ(Beeps() - beeps, 2);
 }
 
+// sigma enters the fit as 100 sigma^2: a value whose square is beyond
+// single precision (1E20, 3E38) would come back as an infinity and is
+// refused like a negative one; 1E18 (100 sigma^2 = 1E38) is taken.
+TEST_F(Kov, CellEditorRefusesASigmaWhoseSquareOverflows) {
+  StartWithTables("F1E20{RET}3E38{RET}-0.1{RET}0.08{RET}F1E18{RET}");
+  rt::Array<std::int16_t> columns(0, 6);
+  for (int c = 0; c <= 6; ++c) columns(c) = curvefit::kCellColumns[static_cast<std::size_t>(c)];
+  curvefit::SHELLPAR sigma{0.05f, kFree, 0, 0.0f};
+  const long beeps = Beeps();
+  const curvefit::ShellForm& form = kov::KovForm();
+  curvefit::CELLEDIT(form, sigma, form.cell_format[3], columns, 3, 1, 1);
+  EXPECT_EQ(sigma.init, 0.08f);
+  EXPECT_EQ(Beeps() - beeps, 3);
+  curvefit::CELLEDIT(form, sigma, form.cell_format[3], columns, 3, 1, 1);
+  EXPECT_EQ(sigma.init, 1e18f);
+  EXPECT_EQ(Beeps() - beeps, 3);
+}
+
 }  // namespace
