@@ -29,7 +29,7 @@ const curvefit::ShellForm kKov{
     " ##    ###.######  ###.######  ###.######  ##.########  ####.######  ###.#######",
     {ct::kBindR, ct::kBindB, t::kBindLambda, ct::kBindSigma, ct::kBindDE0, t::kBindPhi0},
     {1.0f, 1.0f, 1.0f, 100.0f, 1.0f, 1.0f},
-    {CellRule::kPositive, CellRule::kPositive, CellRule::kPositive, CellRule::kSquared, CellRule::kAny,
+    {CellRule::kPositive, CellRule::kPositive, CellRule::kInverted, CellRule::kSquared, CellRule::kAny,
      CellRule::kAny},
     SHELLDEF,
     SIMCALC,

@@ -28,6 +28,8 @@ bool Acceptable(CellRule rule, float v) {
       return v >= 0.0f;
     case CellRule::kSquared:
       return v >= 0.0f && std::isfinite((v * v) * 100.0f);
+    case CellRule::kInverted:
+      return v > 0.0f && std::isfinite(1.0f / v);
     case CellRule::kAny:
       return true;
   }

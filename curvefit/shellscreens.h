@@ -59,9 +59,11 @@ class PrevFit {
 };
 
 // What a typed cell value must be.  kSquared: not negative, and its square
-// times 100 (the form of KORU's sigma in the fit vector) a single-precision
+// times 100 (the form of sigma in the fit vector) a single-precision
 // number, so that the value comes back from the fit vector as typed.
-enum class CellRule : std::uint8_t { kPositive, kNonNegative, kSquared, kAny };
+// kInverted: above 0, and its reciprocal (the form of KOV's lambda in the
+// fit vector) a single-precision number.
+enum class CellRule : std::uint8_t { kPositive, kNonNegative, kSquared, kInverted, kAny };
 
 // What the screens know of a program's shell model.
 struct ShellForm {

@@ -240,10 +240,11 @@ TEST_F(Kov, ShellTableConvertsLambdaAndItsTieConstants) {
   EXPECT_NE(Screen().find("不正なλがあります。"), std::string::npos);
 }
 
-// The cell editor with KOV's form: lambda 0 and -1 are refused with a
-// beep, 3.5 is taken; phi0 takes a negative value.
+// The cell editor with KOV's form: lambda 0, -1 and 1E-39 (whose 1/lambda
+// is beyond single precision) are refused with a beep, 3.5 is taken; phi0
+// takes a negative value.
 TEST_F(Kov, CellEditorRefusesALambdaNotAboveZero) {
-  StartWithTables("F0{RET}-1{RET}3.5{RET}F-0.7{RET}");
+  StartWithTables("F0{RET}-1{RET}1E-39{RET}3.5{RET}F-0.7{RET}");
   rt::Array<std::int16_t> columns(0, 6);
   for (int c = 0; c <= 6; ++c) columns(c) = curvefit::kCellColumns[static_cast<std::size_t>(c)];
   curvefit::SHELLPAR lambda{5.0f, kFree, 0, 0.0f}, phi0{0.0f, kFree, 0, 0.0f};
@@ -251,10 +252,10 @@ TEST_F(Kov, CellEditorRefusesALambdaNotAboveZero) {
   const curvefit::ShellForm& form = kov::KovForm();
   curvefit::CELLEDIT(form, lambda, form.cell_format[kColLambda], columns, kColLambda, 1, 1);
   EXPECT_EQ(lambda.init, 3.5f);
-  EXPECT_EQ(Beeps() - beeps, 2);
+  EXPECT_EQ(Beeps() - beeps, 3);
   curvefit::CELLEDIT(form, phi0, form.cell_format[kColPhi0], columns, kColPhi0, 1, 1);
   EXPECT_EQ(phi0.init, -0.7f);
-  EXPECT_EQ(Beeps() - beeps, 2);
+  EXPECT_EQ(Beeps() - beeps, 3);
 }
 
 // sigma enters the fit as 100 sigma^2: a value whose square is beyond
