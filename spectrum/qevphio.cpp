@@ -274,7 +274,8 @@ std::string AMPDEF(std::string_view name, std::string& scat, std::int16_t isKL1,
   const char* sw25 = isKL1 != 0 ? table::kSwK25Amp : table::kSwL25Amp;
   const char* sw40 = isKL1 != 0 ? table::kSwK40Amp : table::kSwL40Amp;
   const bool kpow_or_blank = HasKPower(name) || IsBlankField(name);
-  const bool kweight = IsKWeight(scat) && rt::Val(scat) < 5.0;
+  // A typed k weight: a digit 0-4 (a blank or signed field is none).
+  const bool kweight = !scat.empty() && scat[0] >= '0' && scat[0] <= '9' && rt::Val(scat) < 5.0;
   if (flag != 0) {
     if (kpow_or_blank) return std::string(name);
     if (kweight) return "*k" + scat;
@@ -285,9 +286,11 @@ std::string AMPDEF(std::string_view name, std::string& scat, std::int16_t isKL1,
       return Is(name, table::kSwK40Amp) || Is(name, table::kSwL40Amp) ? sw40 : sw25;
     return "";
   }
+  // The default: the curved-wave table for an element, the typed k weight
+  // for a digit (whatever the amplitude field held before).
   if (z >= 5 && z <= 98) return sw25;
-  if (kpow_or_blank) return std::string(name);
   if (kweight) return "*k" + scat;
+  if (kpow_or_blank) return std::string(name);
   return "";
 }
 
@@ -348,6 +351,19 @@ PhAmpResult Ensure(std::string& field, std::string& symbol, TableKind kind, int 
   return {};
 }
 
+// w(ip..iq) := the natural spline through the table of slot at k(ip..iq),
+// held at the table's end values outside its k range: a spline extended
+// past its end knots follows the cubic of the end interval and soon leaves
+// anything the table says (amplitudes below k = 2 turn negative for many
+// elements), while the end value is what the table last knew.
+void TableAt(const PhAmpTables::Slot& slot, const rt::Array<float>& k, rt::Array<float>& w,
+             std::int16_t ip, std::int16_t iq) {
+  const float lo = slot.k(1), hi = slot.k(slot.n);
+  rt::Array<float> kq(ip, iq);
+  for (int i = ip; i <= iq; ++i) kq(i) = std::clamp(k(i), lo, hi);
+  SPLINE(slot.k, slot.v, slot.n, kq, w, ip, iq, kSplineCurvature, 0.0f, 0.0f);
+}
+
 }  // namespace
 
 PhAmpResult PHAMPCORR(FTHDR& fthdr, PhAmpTables& tables, const TableLoader& load,
@@ -361,9 +377,7 @@ PhAmpResult PHAMPCORR(FTHDR& fthdr, PhAmpTables& tables, const TableLoader& load
   PhAmpResult r = Ensure(fthdr.abs_phase, fthdr.absorber, TableKind::kAbsorberPhase,
                          kAbsTablePoints, tables.absorber, tables, load);
   if (r.status != PhAmpStatus::kOk) return r;
-  if (!IsBlankField(fthdr.abs_phase))
-    SPLINE(tables.absorber.k, tables.absorber.v, tables.absorber.n, k, w, ip, iq,
-           kSplineCurvature, 0.0f, 0.0f);
+  if (!IsBlankField(fthdr.abs_phase)) TableAt(tables.absorber, k, w, ip, iq);
   for (int i = ip; i <= iq; ++i) phase(i) = kl1 ? w(i) - kPi : w(i);
 
   // Scatterer phase.
@@ -371,8 +385,7 @@ PhAmpResult PHAMPCORR(FTHDR& fthdr, PhAmpTables& tables, const TableLoader& load
              tables.scatterer, tables, load);
   if (r.status != PhAmpStatus::kOk) return r;
   if (!IsBlankField(fthdr.sct_phase)) {
-    SPLINE(tables.scatterer.k, tables.scatterer.v, tables.scatterer.n, k, w, ip, iq,
-           kSplineCurvature, 0.0f, 0.0f);
+    TableAt(tables.scatterer, k, w, ip, iq);
     for (int i = ip; i <= iq; ++i) phase(i) = phase(i) + w(i);
   }
 
@@ -393,8 +406,7 @@ PhAmpResult PHAMPCORR(FTHDR& fthdr, PhAmpTables& tables, const TableLoader& load
   r = Ensure(fthdr.amplitude, fthdr.scatterer, TableKind::kAmplitude, kSctTablePoints,
              tables.amplitude, tables, load);
   if (r.status != PhAmpStatus::kOk || IsBlankField(fthdr.amplitude)) return r;
-  SPLINE(tables.amplitude.k, tables.amplitude.v, tables.amplitude.n, k, w, ip, iq,
-         kSplineCurvature, 0.0f, 0.0f);
+  TableAt(tables.amplitude, k, w, ip, iq);
   for (int i = ip; i <= iq; ++i)
     if (!(w(i) > 0.0f) || !std::isfinite(w(i)))
       return {PhAmpStatus::kAmpNotPositive, DiskName(fthdr.amplitude)};

@@ -117,6 +117,9 @@ bool IsKWeight(std::string_view scatterer);
 // is normalised in place when it holds an element); isKL1 nonzero for the
 // edges "K " and "L1".  The result is the choice to store in the FT header:
 // a 12-character table name, "*k" and a digit, or "" (no correction).
+// AMPDEF's default for a scatterer field holding a k weight 0-4 is "*k" and
+// that digit, whatever the amplitude field held; a choice made in the menu
+// (flag nonzero) that is "*k" n or blank stays as the user made it.
 std::string ABSPHDEF(std::string_view name, std::int16_t z, std::int16_t isKL1, std::string& scat,
                      std::int16_t flag);
 std::string SCTPHDEF(std::string_view name, std::string& scat, std::int16_t isKL1, std::int16_t flag);
@@ -171,7 +174,9 @@ struct PhAmpResult {
 // Over ip..iq: phase(i) := absorber phase (natural spline of its table, or 0)
 // - pi for the edges "K " and "L1", + scatterer phase; y(i) := y(i) x k^n for
 // the amplitude choice "*k" n, or y(i) x k(i) / F(k(i)) for an amplitude
-// table.  The header's symbol fields come back normalised; a phase or
+// table.  A table is never extrapolated: below its first k and above its
+// last it is held at its end values (the shipped tables run from k = 2 to
+// 20, the data from k = 1).  The header's symbol fields come back normalised; a phase or
 // amplitude field that names no table of its kind comes back blank.  On a
 // status other than kOk, y is left unchanged.
 PhAmpResult PHAMPCORR(FTHDR& fthdr, PhAmpTables& tables, const TableLoader& load,

@@ -18,6 +18,7 @@
 #include "runtime/items.h"
 #include "runtime/strings.h"
 #include "spectrum/qevsub.h"
+#include "tests/spectrum/par_loader.h"
 #include "tests/support/shared_data.h"
 #include "tools/mkxas/mkxas.h"
 
@@ -25,32 +26,9 @@ namespace {
 
 using namespace spectrum;
 
-std::filesystem::path ParDir() { return testsupport::SourceDir() / "data" / "PARMETER"; }
-
-std::string Slurp(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-// The table layout: identification line, first element and point count, the
-// k grid, then one line per element from the first one on.
-std::int16_t ReadTable(const std::string& name, const std::string& id, std::string& sym,
-                       rt::Array<float>& grid, rt::Array<float>& val) {
-  rt::ItemReader in(Slurp(ParDir() / name));
-  const std::string first_line = in.ReadLine();
-  if (first_line.find(id) == std::string::npos) throw std::runtime_error(name + ": identification");
-  std::string s1 = in.ReadText();
-  const int n = static_cast<int>(in.ReadNumber());
-  for (int i = 1; i <= n; ++i) grid(i) = static_cast<float>(in.ReadNumber());
-  const int z = lib::ATOMICNO(sym), z1 = lib::ATOMICNO(s1);
-  for (int i = 0; i < z - z1; ++i) in.ReadLine();
-  std::string here = in.ReadText();
-  if (lib::ATOMICNO(here) != z) throw std::runtime_error(name + ": element " + sym);
-  for (int i = 1; i <= n; ++i) val(i) = static_cast<float>(in.ReadNumber());
-  return static_cast<std::int16_t>(n);
-}
+using spectrum_test::ParDir;
+using spectrum_test::Slurp;
+constexpr auto ReadTable = spectrum_test::ReadParTable;
 
 double EdgeEnergy(const std::string& sym) {
   std::ifstream f(testsupport::SharedData() / "xray" / "edge_energies_elam.csv");
@@ -82,39 +60,50 @@ double MaxBelow(const rt::Array<float>& r, const rt::Array<float>& mag, int nR, 
   return m;
 }
 
-class FoilTest : public testing::TestWithParam<Foil> {};
+class FoilTest : public testing::TestWithParam<Foil> {
+ protected:
+  // The foil as a spectrum file, read (hdr, a.E, a.mu, ...).
+  void ReadFoil(const Foil& foil) {
+    const auto cols = mkxas::ReadColumns((testsupport::SharedData() / "spectra" / foil.file).string());
+    std::vector<double> e, mu;
+    for (const auto& row : cols.rows) {
+      e.push_back(row[0]);
+      mu.push_back(row[foil.mu_col - 1]);
+  }
+    const auto img = mkxas::XasImage(mkxas::OptionsFromMeta(cols, {}), e, mu);
+    ASSERT_EQ(ParseSpec(img, hdr, a.blocks, a.angle, a.lambda, a.E, a.mu).status, SpecStatus::kRead);
+  }
+
+  // Background, edge and normalisation with the automatic choices (bk, N).
+  void Normalise() {
+    VictCache cache;
+    std::string sym = hdr.absorber;
+    vr = VICTPAR(sym, hdr.edge, cache, [] { return Slurp(ParDir() / "VICTOREN.PAR"); });
+    ASSERT_EQ(vr.status, VictStatus::kOk);
+    CONDSTART(cond);
+    cond.MEASURED = -1;
+    cond.VICRATIO = vr.c;
+    cond.SPOINT = static_cast<std::int16_t>(rt::CInt(0.2617994 / cond.KINTV) * 2 + 1);  // the screen's default
+    N = hdr.np;
+    bk = BkgNormAuto(hdr, cond, a.lambda, a.E, a.mu, N);
+    ASSERT_EQ(bk.status, BkgStatus::kOk);
+  }
+
+  Arrays a;
+  SPECHDR hdr;
+  VictResult vr;
+  CONDREC cond;
+  std::int16_t N = 0;
+  BkgRun bk;
+};
 
 TEST_P(FoilTest, AutomaticAnalysis) {
   REQUIRE_SHARED_DATA();
   if (!std::filesystem::exists(ParDir() / "VICTOREN.PAR"))
     GTEST_SKIP() << "parameter files not found in " << ParDir().string();
   const Foil& foil = GetParam();
-
-  // Spectrum file from the reference columns.
-  const auto cols = mkxas::ReadColumns((testsupport::SharedData() / "spectra" / foil.file).string());
-  std::vector<double> e, mu;
-  for (const auto& row : cols.rows) {
-    e.push_back(row[0]);
-    mu.push_back(row[foil.mu_col - 1]);
-  }
-  const auto img = mkxas::XasImage(mkxas::OptionsFromMeta(cols, {}), e, mu);
-  Arrays a;
-  SPECHDR hdr;
-  ASSERT_EQ(ParseSpec(img, hdr, a.blocks, a.angle, a.lambda, a.E, a.mu).status, SpecStatus::kRead);
-
-  // Background, edge, normalisation.
-  VictCache cache;
-  std::string sym = hdr.absorber;
-  const VictResult vr = VICTPAR(sym, hdr.edge, cache, [] { return Slurp(ParDir() / "VICTOREN.PAR"); });
-  ASSERT_EQ(vr.status, VictStatus::kOk);
-  CONDREC cond;
-  CONDSTART(cond);
-  cond.MEASURED = -1;
-  cond.VICRATIO = vr.c;
-  cond.SPOINT = static_cast<std::int16_t>(rt::CInt(0.2617994 / cond.KINTV) * 2 + 1);  // the screen's default
-  std::int16_t N = hdr.np;
-  const BkgRun bk = BkgNormAuto(hdr, cond, a.lambda, a.E, a.mu, N);
-  ASSERT_EQ(bk.status, BkgStatus::kOk);
+  ASSERT_NO_FATAL_FAILURE(ReadFoil(foil));
+  ASSERT_NO_FATAL_FAILURE(Normalise());
   const double e0_table = EdgeEnergy(foil.sym);
   ASSERT_GT(e0_table, 0);
   const float E0 = hdr.e0_ev;
@@ -189,6 +178,58 @@ TEST_P(FoilTest, AutomaticAnalysis) {
       EXPECT_LE(fr.peakR(1), foil.uncorrected_hi);
       EXPECT_LT(below1, 0.2 * fr.peakA(1));  // no background peak below 1 A
     }
+  }
+}
+
+// Every element the default tables hold (B-Cf) as the backscatterer of the
+// foil's own absorber: the automatic road ends with a transform for each,
+// its amplitude corrected by the element's curved-wave table.  The same
+// chi analysed as an L3 edge of Pt (the L-edge tables and the l = 2
+// absorber phase) transforms for each element too.
+TEST_P(FoilTest, EveryBackscattererOfTheTablesGivesATransform) {
+  REQUIRE_SHARED_DATA();
+  if (!std::filesystem::exists(ParDir() / "VICTOREN.PAR"))
+    GTEST_SKIP() << "parameter files not found in " << ParDir().string();
+  const Foil& foil = GetParam();
+  ASSERT_NO_FATAL_FAILURE(ReadFoil(foil));
+  ASSERT_NO_FATAL_FAILURE(Normalise());
+  ASSERT_EQ(ChiExtrAuto(cond, hdr.e0_ev, a.E, a.mu, a.k, a.chi, bk.chistart, N).status, ExtrStatus::kOk);
+  const rt::Array<float> x = a.E, chi = a.chi;
+  PhAmpTables tables;  // kept over the elements, as in a run
+  struct Edge {
+    std::string absorber, edge;
+    std::int16_t kl1;
+    const char* amp;
+  };
+  const Edge edges[] = {{hdr.absorber, "K ", 1, table::kSwK25Amp}, {"Pt", "L3", 0, table::kSwL25Amp}};
+  for (const Edge& e : edges) {
+    int transformed = 0;
+    for (std::int16_t z = 5; z <= 98; ++z) {
+      std::string sym = lib::ELEMSYM(z);
+      FTHDR ft;
+      SetField(ft.absorber, e.absorber);
+      SetField(ft.edge, e.edge);
+      ft.dr = 0.01f;
+      SetField(ft.scatterer, sym);
+      std::string abs = e.absorber;
+      SetField(ft.abs_phase, ABSPHDEF(ft.abs_phase, lib::ATOMICNO(abs), e.kl1, ft.scatterer, 0));
+      SetField(ft.sct_phase, SCTPHDEF(ft.sct_phase, ft.scatterer, e.kl1, 0));
+      SetField(ft.amplitude, AMPDEF(ft.amplitude, ft.scatterer, e.kl1, 0));
+      ASSERT_EQ(ft.amplitude, e.amp) << sym;
+      a.chi = chi;
+      std::int16_t NF = N;
+      const FtResult fr = FtStageAuto(ft, cond, tables, ReadTable, x, a.k, a.chi, a.r, a.re, a.im, a.mag, NF);
+      EXPECT_EQ(fr.status, FtStatus::kOk) << e.edge << " " << sym << " " << fr.table;
+      if (fr.status != FtStatus::kOk) continue;
+      EXPECT_EQ(ft.nr, 501) << sym;
+      EXPECT_GE(fr.npeaks, 1) << sym;
+      bool finite = true;
+      for (int j = 1; j <= ft.nr; ++j) finite = finite && std::isfinite(a.mag(j));
+      EXPECT_TRUE(finite) << sym;
+      ++transformed;
+    }
+    std::printf("[ figures  ] %s as %s-%s: %d of 94 backscatterers (B-Cf) transformed\n", foil.file,
+                e.absorber.c_str(), e.edge.c_str(), transformed);
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <numeric>
 #include <random>
 #include <string>
@@ -11,7 +13,10 @@
 
 #include "spectrum/qevphio.h"
 #include "spectrum/qevtext.h"
+#include "library/numeric.h"
 #include "tests/spectrum/arrays.h"
+#include "tests/spectrum/par_loader.h"
+#include "tests/theory/par_text.h"
 
 namespace {
 
@@ -258,8 +263,14 @@ TEST(CorrectionRules, DefaultsAndValidationsOfThePart) {
       {table::kSwL40Amp, "Bi", 0, 1, table::kSwL40Amp},
       {table::kSwK25Amp, "3 ", 1, 0, "*k3 "},        // a table becomes the k weight
       {table::kSwK25Amp, "3 ", 1, 1, "*k3 "},
-      {"*k2", "3 ", 1, 0, "*k2"},                     // "*k" stays
-      {"", "3 ", 1, 0, ""},                           // blank stays
+      // A k weight typed as the scatterer is the default, whatever was there.
+      {"*k2", "3 ", 1, 0, "*k3 "},
+      {"", "3 ", 1, 0, "*k3 "},
+      {"", "0 ", 0, 0, "*k0 "},
+      // A choice from the menu stays: a power of k or no correction.
+      {"*k2", "3 ", 1, 1, "*k2"},
+      {"", "3 ", 1, 1, ""},
+      {"", "  ", 1, 0, ""},                           // a blank field is no weight
       {table::kAmpHS, "Es", 1, 1, ""},
   };
   for (const Sct& c : amp_cases) {
@@ -347,7 +358,7 @@ TEST(PhAmpCorr, TablesArePhasesAndAmplitudesOnTheDataGrid) {
   EXPECT_EQ(fake.reads[0], "TLAPHHS1.PAR|s-shell Excitation by Herman-Skillman|cu");
   EXPECT_EQ(fake.reads[2],
             "SWK25AMP.PAR|Amplitude for s-shell Excitation by Curved Wave Formalism, r= 2.5|O ");
-  // Natural splines of linear tables are those lines (extrapolated beyond the grid too).
+  // Natural splines of linear tables are those lines (the data lie inside the grid).
   for (int i = 3; i <= n; ++i) {
     const double kk = k(i);
     EXPECT_NEAR(phase(i), (1.0 - 0.3 * kk) - 3.1415927 + (0.5 + 0.1 * kk), 2e-5) << kk;
@@ -533,6 +544,71 @@ TEST(FtRangeEntry, CarriedOverRangesAreMadeValidForTheNewData) {
     EXPECT_FLOAT_EQ(kmin, c.want_min) << c.kmin << " " << c.kmax;
     EXPECT_FLOAT_EQ(kmax, c.want_max) << c.kmin << " " << c.kmax;
   }
+}
+
+// Every shipped table, every element it holds, at a K and an L3 edge, on a
+// data grid from k = 1 to 20 (the points a transform can use): finite
+// phases, amplitude corrections k / F(k) with F positive, the table's own
+// values at its knots (read here by a reader of the test's own) and its
+// first value held below its first knot, its last above its last.
+TEST(PhAmpCorr, EveryShippedTableForEveryElementAtKAndL3) {
+  if (!std::filesystem::exists(spectrum_test::ParDir() / "SWK25AMP.PAR"))
+    GTEST_SKIP() << "parameter files not found in " << spectrum_test::ParDir().string();
+  const int n = 381;
+  auto k = Fill(n, [](int i) { return 0.95 + 0.05 * i; });  // 1.00 .. 20.00
+  rt::Array<float> phase(n);
+  const char* names[] = {table::kAbsHS0,   table::kAbsHS1,   table::kAbsHS2,   table::kAbsCR1,
+                         table::kSctHS,    table::kSctCR,    table::kAmpHS,    table::kAmpCR,
+                         table::kSwK25Sph, table::kSwK40Sph, table::kSwL25Sph, table::kSwL40Sph,
+                         table::kSwK25Amp, table::kSwK40Amp, table::kSwL25Amp, table::kSwL40Amp};
+  int runs = 0;
+  double smallest_f = 1e30;
+  for (const char* name : names) {
+    std::string file = name;
+    while (file.back() == ' ') file.pop_back();
+    const partext::Table t = partext::ReadTable(spectrum_test::ParDir() / file);
+    ASSERT_TRUE(t.error.empty()) << file << ": " << t.error;
+    const TableKind kind = TableKindOf(name);
+    for (const auto& [z, values] : t.rows) {
+      const std::string sym = lib::ELEMSYM(static_cast<std::int16_t>(z));
+      for (const char* edge : {"K ", "L3"}) {
+        SCOPED_TRACE(file + " " + sym + " " + edge);
+        const double minus_pi = edge[0] == 'K' ? -3.1415927 : 0.0;
+        FTHDR h = kind == TableKind::kAbsorberPhase ? Header(name, "", "", sym.c_str(), "O ", edge)
+                  : kind == TableKind::kScattererPhase ? Header("", name, "", "Cu", sym.c_str(), edge)
+                                                       : Header("", "", name, "Cu", sym.c_str(), edge);
+        PhAmpTables tables;
+        auto chi = Fill(n, [](int) { return 1.0; });
+        const PhAmpResult r = PHAMPCORR(h, tables, spectrum_test::ReadParTable, k, phase, chi, 1, n);
+        ++runs;
+        ASSERT_EQ(r.status, PhAmpStatus::kOk) << r.table;
+        // The table's own curve (F, or the phase without the -pi).
+        auto curve = [&](int i) {
+          return kind == TableKind::kAmplitude ? static_cast<double>(k(i)) / chi(i) : phase(i) - minus_pi;
+        };
+        for (int i = 1; i <= n; ++i) {
+          ASSERT_TRUE(std::isfinite(phase(i)) && std::isfinite(chi(i))) << k(i);
+          if (kind == TableKind::kAmplitude) {
+            ASSERT_GT(chi(i), 0.0f) << k(i);
+            smallest_f = std::min(smallest_f, curve(i));
+          }
+          const double tol = 2e-5 * std::max(1.0, std::fabs(curve(i)));
+          if (k(i) < t.k.front()) {
+            EXPECT_NEAR(curve(i), values.front(), tol) << "held below the first knot at " << k(i);
+          } else if (k(i) > t.k.back()) {
+            EXPECT_NEAR(curve(i), values.back(), tol) << "held above the last knot at " << k(i);
+          }
+        }
+        for (std::size_t j = 0; j < t.k.size(); ++j) {
+          const int i = static_cast<int>(std::lround((t.k[j] - 0.95) / 0.05));
+          if (i < 1 || i > n || std::fabs(k(i) - t.k[j]) > 1e-4) continue;  // a knot off the data grid
+          EXPECT_NEAR(curve(i), values[j], 2e-5 * std::max(1.0, std::fabs(values[j]))) << "knot " << t.k[j];
+        }
+      }
+    }
+  }
+  std::printf("[ figures  ] %d table/element/edge corrections on k = 1-20; smallest F(k) %.4g A\n", runs,
+              smallest_f);
 }
 
 }  // namespace
