@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "library/dialogs.h"
 #include "library/graphics.h"
@@ -50,6 +51,15 @@ std::int16_t Dot(float v) {
 
 std::int16_t Offset(std::int16_t v, int d) {
   return static_cast<std::int16_t>(std::clamp(v + d, -32768, 32767));
+}
+
+// Blanks over a value read-out of SHOWVAL at (row, col): the label, the
+// number in up to 13 columns and the unit, to the screen's right edge at
+// most.
+void ClearReadout(int row, int col, std::string_view label, std::string_view unit) {
+  const int width = std::min<int>(static_cast<int>(label.size() + unit.size()) + 14, 81 - col);
+  rt::Locate(row, col);
+  rt::Print(std::string(static_cast<std::size_t>(std::max(width, 0)), ' '), rt::kNoEnd);
 }
 
 // Blanks up to column n, then the line ends.
@@ -385,8 +395,7 @@ void REGNEDIT(CONDREC& cond, const rt::Array<float>& E, const rt::Array<float>& 
         rt::Beep();
       } else if (pos == last) {
         cs = 0;
-        rt::Locate(3, 54);
-        rt::Print(std::string(24, ' '), rt::kNoEnd);
+        ClearReadout(3, 54, "EXAFS Start", "eV");
       } else {
         cs = pos;
         lib::SHOWVAL(3, 54, "EXAFS Start", E, "eV", pos);
@@ -413,8 +422,7 @@ std::int16_t CHISTART(const rt::Array<float>& E, const rt::Array<float>& mu, flo
       if (!(E(pos) > E0)) {
         rt::Beep();
       } else if (pos == hi) {
-        rt::Locate(3, 50);
-        rt::Print(std::string(20, ' '), rt::kNoEnd);
+        ClearReadout(3, 50, "EXAFS Start", "eV");
         result = 0;
       } else {
         result = pos;

@@ -61,4 +61,17 @@ class ScratchTest : public ::testing::Test {
   std::filesystem::path work;
 };
 
+// The symbol of element z (1..98) as the periodic table writes it.
+inline std::string Symbol(int z) {
+  static const char* const s[] = {
+      "",   "H",  "He", "Li", "Be", "B",  "C",  "N",  "O",  "F",  "Ne", "Na", "Mg", "Al", "Si",
+      "P",  "S",  "Cl", "Ar", "K",  "Ca", "Sc", "Ti", "V",  "Cr", "Mn", "Fe", "Co", "Ni", "Cu",
+      "Zn", "Ga", "Ge", "As", "Se", "Br", "Kr", "Rb", "Sr", "Y",  "Zr", "Nb", "Mo", "Tc", "Ru",
+      "Rh", "Pd", "Ag", "Cd", "In", "Sn", "Sb", "Te", "I",  "Xe", "Cs", "Ba", "La", "Ce", "Pr",
+      "Nd", "Pm", "Sm", "Eu", "Gd", "Tb", "Dy", "Ho", "Er", "Tm", "Yb", "Lu", "Hf", "Ta", "W",
+      "Re", "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi", "Po", "At", "Rn", "Fr", "Ra", "Ac",
+      "Th", "Pa", "U",  "Np", "Pu", "Am", "Cm", "Bk", "Cf"};
+  return z >= 1 && z <= 98 ? s[z] : "";
+}
+
 }  // namespace e2e

@@ -193,12 +193,12 @@ class Qevomir : public e2e::ScratchTest {
     ASSERT_EQ(Spawn(argv, {"PATH=/usr/bin:/bin"}, work, work / "mkxas.txt"), 0) << ReadFile(work / "mkxas.txt");
   }
 
-  // qevomir with the key script keys/<script>, the command tail and
-  // further environment (QEV_ variables).
+  // qevomir with the key script keys/<script> (or the file of an absolute
+  // path), the command tail and further environment (QEV_ variables).
   int Run(const std::string& script, const std::vector<std::string>& tail = {},
           const std::vector<std::string>& env_extra = {}) {
-    std::vector<std::string> argv = {QEVOMIR_EXE, "--display=headless",
-                                     std::string("--keys=") + E2E_KEYS_DIR + "/" + script,
+    const std::string keys = script[0] == '/' ? script : std::string(E2E_KEYS_DIR) + "/" + script;
+    std::vector<std::string> argv = {QEVOMIR_EXE, "--display=headless", "--keys=" + keys,
                                      "--snap-dir=" + Snaps().string(), "--"};
     argv.insert(argv.end(), tail.begin(), tail.end());
     std::vector<std::string> env = {"PATH=/usr/bin:/bin",
@@ -315,6 +315,87 @@ TEST_F(Qevomir, AutomaticRoadOnTheCuAndFeFoils) {
     EXPECT_GT(r, 1.8);  // the first shell, phase-corrected
     EXPECT_LT(r, 2.8);
   }
+}
+
+// The automatic road on the Fe foil with each element the K-edge tables
+// hold (B-Cf) as the backscatterer: every run writes its transform, with
+// the element's curved-wave amplitude table in the header.
+TEST_F(Qevomir, EveryKEdgeBackscattererWritesItsTransform) {
+  REQUIRE_SHARED_DATA();
+  Foil("fe_metal_rt.xdi", 2, "FERT");
+  const fs::path keys = work / "scatterer.keys";
+  int written = 0;
+  for (int z = 5; z <= 98; ++z) {
+    const std::string sym = e2e::Symbol(z);
+    SCOPED_TRACE(sym);
+    for (const char* ext : {".XAN", ".CHI", ".FT"}) fs::remove(B() / (std::string("FERT") + ext));
+    WriteFile(keys, "{F9}{RET}" + sym + "{RET}{ESC}Q{SNAP ftview}Q*END{RET}");
+    ASSERT_EQ(Run(keys.string(), {"FERT"}), 0) << Err();
+    ASSERT_TRUE(fs::exists(B() / "FERT.FT")) << Snap("ftview");
+    const FtFile ft(B() / "FERT.FT");
+    EXPECT_EQ(ft.nr, 501);
+    EXPECT_EQ(ft.scatterer, sym.size() == 1 ? sym + " " : sym);
+    EXPECT_EQ(ft.amplitude, "SWK25AMP.PAR");
+    bool finite = true;
+    for (int j = 0; j < ft.nr; ++j) finite = finite && std::isfinite(ft.re[j]) && std::isfinite(ft.im[j]);
+    EXPECT_TRUE(finite);
+    written += fs::exists(B() / "FERT.FT");
+  }
+  std::printf("[ figures  ] Fe foil: %d of 94 K-edge backscatterers (B-Cf) wrote their .FT\n", written);
+}
+
+// A k weight typed at the backscatterer prompt of a fresh run: the
+// amplitude field "*k2", no table, and a transform that is that of k^2 chi
+// of the chi file written, computed here in double precision with the
+// window of the FT header (trapezoid weights, Hamming taper).
+TEST_F(Qevomir, AKWeightTypedAsTheBackscattererWeightsTheTransform) {
+  REQUIRE_SHARED_DATA();
+  Foil("fe_metal_rt.xdi", 2, "FERT");
+  const fs::path keys = work / "weight.keys";
+  WriteFile(keys, "{F9}{RET}2{RET}{SNAP conditions}{ESC}Q{SNAP ftview}Q*END{RET}");
+  ASSERT_EQ(Run(keys.string(), {"FERT"}), 0) << Err();
+  EXPECT_NE(Snap("conditions").find("kの2乗"), std::string::npos) << Snap("conditions");
+  const ChiFile chi(B() / "FERT.CHI");
+  const FtFile ft(B() / "FERT.FT");
+  EXPECT_EQ(ft.amplitude, "*k2" + std::string(9, ' '));
+  EXPECT_EQ(ft.scatterer, "2 ");
+  EXPECT_EQ(ft.f.T(182, 12), std::string(12, ' '));  // no phase tables
+  EXPECT_EQ(ft.f.T(194, 12), std::string(12, ' '));
+  ASSERT_EQ(ft.nr, 501);
+  ASSERT_GT(ft.kmax, ft.kmin);
+  // The integrand: k^2 chi at the chi points with 1 <= k <= 20 inside
+  // [kmin, kmax], trapezoid weights with half cells to the range ends.
+  std::vector<double> k, y;
+  for (std::size_t i = 0; i < chi.x.size(); ++i) {
+    const double kk = std::sqrt(static_cast<double>(chi.x[i]) * 0.2624682);
+    if (kk >= ft.kmin && kk <= ft.kmax) k.push_back(kk), y.push_back(chi.chi[i] * kk * kk);
+  }
+  const std::size_t n = k.size();
+  ASSERT_GT(n, 10u);
+  const double w = (ft.kmax - ft.kmin) * ft.taper / 200.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double cell = i == 0       ? (k[0] + k[1]) / 2 - ft.kmin
+                        : i == n - 1 ? ft.kmax - (k[n - 2] + k[n - 1]) / 2
+                                     : (k[i + 1] - k[i - 1]) / 2;
+    double taper = 1;
+    if (k[i] < ft.kmin + w) taper = 0.54 - 0.46 * std::cos((k[i] - ft.kmin) * M_PI / w);
+    if (k[i] > ft.kmax - w) taper = 0.54 - 0.46 * std::cos((k[i] - ft.kmax) * M_PI / w);
+    y[i] *= cell * taper;
+  }
+  double top_file = 0, top_here = 0, worst = 0;
+  for (int j = 0; j < ft.nr; ++j) {
+    const double r = ft.rmin + j * static_cast<double>(ft.dr);
+    double re = 0, im = 0;
+    for (std::size_t i = 0; i < n; ++i) re += y[i] * std::cos(2 * r * k[i]), im += y[i] * std::sin(2 * r * k[i]);
+    const double here = std::hypot(re, im) / std::sqrt(M_PI);
+    const double file = std::hypot(static_cast<double>(ft.re[j]), static_cast<double>(ft.im[j]));
+    top_file = std::max(top_file, file);
+    top_here = std::max(top_here, here);
+    worst = std::max(worst, std::fabs(file - here));
+  }
+  std::printf("[ figures  ] Fe foil, k weight 2: max |FT| %.4f (here %.4f), largest difference %.2g\n",
+              top_file, top_here, worst);
+  EXPECT_LT(worst, 1e-3 * top_here);
 }
 
 // Regions moved, the edge set by hand, the chi start set, the k range set

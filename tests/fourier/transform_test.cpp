@@ -12,6 +12,7 @@
 
 #include "fourier/belugo.h"
 #include "library/graphics.h"
+#include "library/numeric.h"
 #include "runtime/console.h"
 #include "runtime/numtext.h"
 #include "spectrum/qevphio.h"
@@ -197,6 +198,42 @@ TEST_F(Grid, AnAmplitudeTableThatIsNotPositiveOverTheDataIsRefused) {
   EXPECT_EQ(Beeps(), 1);
   EXPECT_NE(Snap("refused").find("後方散乱能 SWK25AMP.PAR に正でない値があります。"), std::string::npos)
       << Snap("refused");
+}
+
+// Every element the shipped tables hold as the scatterer, with the default
+// corrections of a K and an L3 edge, on a chi from k = 0.5 (the points from
+// k = 1 on are used, below the tables' first knot at k = 2): each pass is
+// ready, with a finite integrand and phase over the whole range.
+TEST_F(Grid, EveryScattererOfTheShippedTablesIsCorrectedAtKAndL3) {
+  if (!fs::exists(ParameterFolder() / "PARMETER" / "SWK25AMP.PAR")) GTEST_SKIP() << "no parameter files";
+  const Chi c = EnergyChi(0.52, 0.05, 420, [](double k) { return std::sin(2 * k) / k; });
+  Start("");
+  int ready = 0;
+  for (const char* edge : {"K ", "L3"}) {
+    const std::int16_t kl1 = edge[0] == 'K' ? 1 : 0;
+    for (std::int16_t z = 5; z <= 98; ++z) {
+      spectrum::FTHDR ft = FirstHeader(c);
+      spectrum::SetField(ft.absorber, kl1 ? "Cu" : "Pt");
+      spectrum::SetField(ft.edge, edge);
+      std::string scat = lib::ELEMSYM(z);
+      std::string abs = kl1 ? "Cu" : "Pt";
+      spectrum::SetField(ft.abs_phase, spectrum::ABSPHDEF("", lib::ATOMICNO(abs), kl1, scat, 0));
+      spectrum::SetField(ft.sct_phase, spectrum::SCTPHDEF("", scat, kl1, 0));
+      spectrum::SetField(ft.amplitude, spectrum::AMPDEF("", scat, kl1, 0));
+      spectrum::SetField(ft.scatterer, scat);
+      std::int16_t ip = 0, iq = 0;
+      const std::int16_t got = Prep(c, ft, ip, iq);
+      EXPECT_EQ(got, -1) << edge << " " << scat << " " << ft.amplitude;
+      if (got != -1) continue;
+      ASSERT_LT(k(ip), 2.0f);  // the data start below the tables
+      bool finite = true;
+      for (int i = ip; i <= iq; ++i) finite = finite && std::isfinite(chi(i)) && std::isfinite(phase(i));
+      EXPECT_TRUE(finite) << edge << " " << scat;
+      ++ready;
+    }
+  }
+  EXPECT_EQ(ready, 2 * 94);
+  EXPECT_EQ(Beeps(), 0);
 }
 
 // ---------------------------------------------------------------------------

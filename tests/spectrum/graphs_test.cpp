@@ -474,6 +474,12 @@ TEST_F(ChiStartScreen, KeysAndResult) {
   EXPECT_EQ(SnapRows("s")[1], " E= 9001 eV");
   EXPECT_EQ(Choose("3SZS{SNAP z}Q"), 0);  // the last shown point removes it
   EXPECT_EQ(SnapRows("z")[3], "");
+  // A read-out as wide as an energy with decimals is removed whole.
+  for (int i = 1; i <= 200; ++i) d.E(i) += 0.125f;
+  EXPECT_EQ(Choose("3S{SNAP wide}ZS{SNAP z}Q"), 0);
+  EXPECT_EQ(SnapRows("wide")[3].substr(49), "EXAFS Start 9001.125 eV");
+  EXPECT_EQ(SnapRows("z")[3], "");
+  for (int i = 1; i <= 200; ++i) d.E(i) -= 0.125f;
   EXPECT_EQ(Choose("sq"), 0);  // lower case; "s" at E0 beeps
   EXPECT_EQ(Beeps(), 1);
   // The cursor starts at the first point at or above E0.
