@@ -83,6 +83,16 @@ std::int16_t Corrections(spectrum::FTHDR& ft, std::int16_t kl1) {
 
 std::string Desc(const std::string& choice) { return spectrum::TABDESC(choice); }
 
+// Line 7's value: the percentage right-aligned in 3 characters, or whole
+// when it needs more ("12.5"), then "%" and blanks over a longer one shown
+// before.
+std::string WindowText(float pct) {
+  std::string v = Num(pct);
+  if (!v.empty() && v[0] == ' ') v.erase(0, 1);
+  if (v.size() < 3) v.insert(0, 3 - v.size(), ' ');
+  return v + "%" + std::string(v.size() < 12 ? 12 - v.size() : 0, ' ');
+}
+
 std::string ShiftText(float de0) { return Num(de0) + t::kLineShiftUnit; }
 std::string RangeText(float rmin, float rmax) {
   return lib::DECTAB(3, rmin) + "-" + Num(rmax) + t::kAngstrom + std::string(15, ' ');
@@ -105,6 +115,7 @@ void CorrectionLines(Lines& L, const spectrum::FTHDR& ft) {
 // worked out again for it.
 void EditScatterer(Lines& L, spectrum::FTHDR& ft, std::int16_t kl1) {
   rt::Print(t::kScatAsk);
+  const std::string before = ft.scatterer;
   for (;;) {
     spectrum::SetField(ft.scatterer, lib::DFINTEXT(t::kScatPrompt, ft.scatterer));
     std::string sym = ft.scatterer;
@@ -114,6 +125,7 @@ void EditScatterer(Lines& L, spectrum::FTHDR& ft, std::int16_t kl1) {
     if (z > 4 || (first >= '0' && first <= '4')) break;
     rt::Beep();
   }
+  spectrum::SetField(ft.amplitude, spectrum::TypedAmplitude(ft.amplitude, before, ft.scatterer));
   Corrections(ft, kl1);
   CorrectionLines(L, ft);
   Mid(L[5], 12, ft.scatterer);
@@ -169,7 +181,7 @@ void FTCOND(const lib::CHIHDR& chihdr, spectrum::FTHDR& ft, float& rmax) {
   L[4] = t::kLineAmplitude + LeftBytes(Desc(ft.amplitude) + std::string(16, ' '), 25);
   L[5] = t::kLineScatterer + ft.scatterer;
   L[6] = LeftBytes(t::kLineShift + ShiftText(ft.de0_ev), 28);
-  L[7] = t::kLineWindow + spectrum::FMTNUM(ft.taper_pct, 3) + "%";
+  L[7] = t::kLineWindow + WindowText(ft.taper_pct);
   L[8] = t::kLineRRange + RangeText(ft.rmin, rmax);
   L[9] = t::kLineRStep + StepText(ft.dr);
   L[10] = t::kLineDone;
@@ -241,7 +253,7 @@ void FTCOND(const lib::CHIHDR& chihdr, spectrum::FTHDR& ft, float& rmax) {
           pct = lib::DFINREAL("   ", 20.0f);
         } while (!(pct >= 0.0f && pct <= 100.0f));
         ft.taper_pct = pct;
-        Mid(text, 20, spectrum::FMTNUM(pct, 3));
+        text = t::kLineWindow + WindowText(pct);
         break;
       }
       case 8:

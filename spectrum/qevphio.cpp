@@ -294,6 +294,14 @@ std::string AMPDEF(std::string_view name, std::string& scat, std::int16_t isKL1,
   return "";
 }
 
+std::string TypedAmplitude(std::string_view amplitude, std::string_view scat_before,
+                           std::string_view scat_typed) {
+  const char d = scat_typed.empty() ? ' ' : scat_typed[0];
+  if (d < '0' || d > '4' || Name12(scat_typed).substr(0, 2) == Name12(scat_before).substr(0, 2))
+    return std::string(amplitude);
+  return "*k" + std::string(1, d);
+}
+
 std::string TABDESC(std::string_view name) {
   if (Is(name, table::kAbsHS0)) return text::kDescHS0;
   if (Is(name, table::kAbsHS1)) return text::kDescHS1;

@@ -125,6 +125,13 @@ std::string ABSPHDEF(std::string_view name, std::int16_t z, std::int16_t isKL1, 
 std::string SCTPHDEF(std::string_view name, std::string& scat, std::int16_t isKL1, std::int16_t flag);
 std::string AMPDEF(std::string_view name, std::string& scat, std::int16_t isKL1, std::int16_t flag);
 
+// The amplitude choice once the user has typed the scatterer field anew:
+// a k weight 0-4 other than the field held before gives "*k" and that digit
+// (the user's latest word, also over a choice made in the menu, which the
+// rules would keep); any other answer leaves amplitude to the rules.
+std::string TypedAmplitude(std::string_view amplitude, std::string_view scat_before,
+                           std::string_view scat_typed);
+
 // Description of a choice (Shift-JIS): the wave functions or wave kind of a
 // table, "kの" n "乗" for "*k" n, "補正なし" for a blank choice, else the text.
 std::string TABDESC(std::string_view name);

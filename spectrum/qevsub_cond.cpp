@@ -96,6 +96,7 @@ void AskScatterer(FTHDR& ft) {
     const std::int16_t z = lib::ATOMICNO(sym);
     const char first = sym.empty() ? ' ' : sym[0];
     if (z > 4 || (first >= '0' && first <= '4')) {
+      SetField(ft.amplitude, TypedAmplitude(ft.amplitude, ft.scatterer, sym));
       SetField(ft.scatterer, sym);
       return;
     }

@@ -107,6 +107,12 @@ TEST_F(Conditions, EveryLineChangedThroughItsPrompt) {
          EXPECT_EQ(Field(f.sct_phase), "");
          EXPECT_EQ(Field(f.amplitude), "*k4");
        }},
+      // A weight typed after another one replaces it.
+      {"scatterer 2, then 3: k^3", "{RET}2{RET}{RET}3{RET}{ESC}", 4, "  後方散乱能補正  kの3乗", 0,
+       [](const spectrum::FTHDR& f, float) {
+         EXPECT_EQ(f.scatterer, "3 ");
+         EXPECT_EQ(Field(f.amplitude), "*k3");
+       }},
       {"edge shift", "{DOWN}{RET}2.5{RET}{ESC}", 6, "吸収端補正  2.5 eV", 0,
        [](const spectrum::FTHDR& f, float) { EXPECT_EQ(f.de0_ev, 2.5f); }},
       // The prompt offers 20, not the percentage there was.
@@ -114,6 +120,11 @@ TEST_F(Conditions, EveryLineChangedThroughItsPrompt) {
        [](const spectrum::FTHDR& f, float) { EXPECT_EQ(f.taper_pct, 20.0f); }},
       {"window: 101 and -1 asked again", "{DOWN}{DOWN}{RET}101{RET}-1{RET}100{RET}{ESC}", 7,
        "ハミング窓関数割合 100%", 0, [](const spectrum::FTHDR& f, float) { EXPECT_EQ(f.taper_pct, 100.0f); }},
+      // A percentage that needs more than three characters is shown whole.
+      {"window 12.5", "{DOWN}{DOWN}{RET}12.5{RET}{ESC}", 7, "ハミング窓関数割合 12.5%", 0,
+       [](const spectrum::FTHDR& f, float) { EXPECT_EQ(f.taper_pct, 12.5f); }},
+      {"window 12.5, then 5", "{DOWN}{DOWN}{RET}12.5{RET}{RET}5{RET}{ESC}", 7, "ハミング窓関数割合   5%", 0,
+       [](const spectrum::FTHDR& f, float) { EXPECT_EQ(f.taper_pct, 5.0f); }},
       // rmax onto the dr grid from rmin: round(2.5) = 2 (ties to even).
       {"r range", "{DOWN}{DOWN}{DOWN}{RET}0{RET}0.2{RET}0{RET}1.25{RET}{ESC}", 8,
        "フーリエ変換距離範囲  0- 1Å", 1, [](const spectrum::FTHDR& f, float rmax) {
@@ -240,6 +251,39 @@ TEST_F(Conditions, AChoiceIsKeptAndValidatedForTheNextFileADefaultWorkedOutAgain
   Show("{ESC}", pt, ft, rmax, false);
   EXPECT_EQ(ft.sct_phase, table::kSwL25Sph);
   EXPECT_EQ(ft.amplitude, table::kSwL25Amp);
+}
+
+// A k weight typed at the scatterer line gives "*k" and that weight; what
+// the user then chooses in the amplitude menu stays on the next entry and
+// for the next file, until another weight is typed.  A percentage set before is shown as it is on entry.
+TEST_F(Conditions, ATypedKWeightAndAMenuChoiceAfterItStay) {
+  spectrum::FTHDR ft = FirstHeader(cu);
+  float rmax = 5.0f;
+  Show("{RET}2{RET}{ESC}", cu, ft, rmax);
+  EXPECT_EQ(Field(ft.amplitude), "*k2");
+  EXPECT_EQ(fourier::STATE().flag_amp, 0);
+  // No correction chosen in the menu: kept although the scatterer is 2.
+  Show("{UP}{RET}N{ESC}", cu, ft, rmax, false);
+  EXPECT_EQ(Field(ft.amplitude), "");
+  Show("{SNAP again}{ESC}", cu, ft, rmax, false);
+  EXPECT_EQ(Field(ft.amplitude), "");
+  EXPECT_NE(SnapRows("again")[4].find("補正なし"), std::string::npos) << SnapRows("again")[4];
+  // RETURN on the weight shown changes nothing; a new weight typed is the latest word.
+  Show("{RET}{RET}{ESC}", cu, ft, rmax, false);
+  EXPECT_EQ(Field(ft.amplitude), "");
+  Show("{RET}3{RET}{ESC}", cu, ft, rmax, false);
+  EXPECT_EQ(Field(ft.amplitude), "*k3");
+  Show("{RET}2{RET}{ESC}", cu, ft, rmax, false);
+  EXPECT_EQ(Field(ft.amplitude), "*k2");
+  // k^3 from the menu, kept for the next file.
+  Show("{UP}{RET}K3{RET}{ESC}", cu, ft, rmax, false);
+  EXPECT_EQ(Field(ft.amplitude), "*k3");
+  spectrum::CHI2FTHDR(cu.hdr, ft, "B:NEXT.CHI");
+  ft.taper_pct = 12.5f;
+  Show("{SNAP next}{ESC}", cu, ft, rmax, false);
+  EXPECT_EQ(Field(ft.amplitude), "*k3");
+  EXPECT_EQ(ft.scatterer, "2 ");
+  EXPECT_NE(SnapRows("next")[7].find("ハミング窓関数割合 12.5%"), std::string::npos) << SnapRows("next")[7];
 }
 
 }  // namespace

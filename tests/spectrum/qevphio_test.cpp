@@ -288,6 +288,16 @@ TEST(CorrectionRules, DefaultsAndValidationsOfThePart) {
   EXPECT_EQ(weight, "3 ");
 }
 
+TEST(CorrectionRules, ATypedKWeightIsTheLatestWord) {
+  EXPECT_EQ(TypedAmplitude(table::kSwK25Amp, "O ", "2"), "*k2");  // over a table
+  EXPECT_EQ(TypedAmplitude("", "3 ", "2 "), "*k2");               // over a menu's "no correction"
+  EXPECT_EQ(TypedAmplitude("*k4", "O ", "0"), "*k0");
+  EXPECT_EQ(TypedAmplitude("", "2 ", "2"), "");                   // the weight shown, accepted
+  EXPECT_EQ(TypedAmplitude("*k4", std::string(2, '\0'), "4 "), "*k4");
+  EXPECT_EQ(TypedAmplitude(table::kSwK25Amp, "2 ", "Fe"), table::kSwK25Amp);  // an element: the rules
+  EXPECT_EQ(TypedAmplitude(table::kSwK25Amp, "O ", "5"), table::kSwK25Amp);   // no weight
+}
+
 TEST(CorrectionRules, Descriptions) {
   EXPECT_EQ(TABDESC(table::kAbsHS1), S(text::kDescHS1));
   EXPECT_EQ(TABDESC(table::kSwL40Amp), S(text::kDescSWL40));
