@@ -117,7 +117,7 @@ std::string Complaints(const prnview::Render& r) {
 int Dots(char kind, int pos60) { return kind == 'E' ? 3 * pos60 : pos60 * 8 / 3; }
 
 // The text page of the Cu foil's report: line number -> start of its text
-// (a block of beamline data, one scan block, a measured spectrum smoothed;
+// (a block of beamline data, its first scan block, a measured spectrum smoothed;
 // the peak lines from 32 on are checked apart).
 const std::map<int, std::string> kCuLines = {
     {1, "ＥＸＡＦＳ解析  QEVOMIR  Ver. 2.8  解析レポート"},
@@ -150,39 +150,48 @@ const std::map<int, std::string> kCuLines = {
     {31, "  距離/\u212B          ｜FT｜"},
 };
 
-// The text page: the lines above at their rows (line k at k pitches) and
-// positions, nothing else before the peaks, the peaks from line 32 on with
-// the highest first, as the FT file has it.
-void CheckTextPage(const prnview::Render& r, char kind, int columns, float peak_r, float peak_height) {
+// The text page: the lines above at their rows (line k at k pitches, the
+// lines after the first scan block moved down by the further blocks, one
+// line each) and positions, nothing else before the peaks, the peaks from
+// line 32 on (moved likewise) with the highest first, as the FT file has it.
+void CheckTextPage(const prnview::Render& r, char kind, int columns, int blocks, float peak_r,
+                   float peak_height) {
   const int pitch = kind == 'E' ? 36 : 32;
   const int m = columns == 80 ? 30 : 0;
+  const int more = blocks - 1;
   std::map<int, prnview::TextLine> by_line;
   for (const auto& l : prnview::TextLines(r)) {
     if (l.page != 0) continue;
     ASSERT_EQ(l.top_row % pitch, 0) << l.text;
     by_line[l.top_row / pitch] = l;
   }
-  for (const auto& [k, want] : kCuLines) {
+  for (const auto& [line, want] : kCuLines) {
+    const int k = line > 10 ? line + more : line;
     ASSERT_TRUE(by_line.count(k)) << "line " << k << " " << want;
     const auto& l = by_line[k];
     EXPECT_EQ(l.text.substr(0, want.size()), want) << "line " << k;
     EXPECT_EQ(l.first_x, Dots(kind, m + (k == 1 ? 4 : 8))) << "line " << k;
   }
-  for (int k : {12, 22, 29}) EXPECT_FALSE(by_line.count(k)) << "line " << k << ": " << by_line[k].text;
+  for (int i = 2; i <= blocks; ++i) {
+    ASSERT_TRUE(by_line.count(9 + i)) << "block " << i;
+    EXPECT_EQ(by_line[9 + i].text.rfind(" ブロック" + std::to_string(i), 0), 0u) << by_line[9 + i].text;
+  }
+  for (int k : {12, 22, 29}) EXPECT_FALSE(by_line.count(k + more)) << "line " << k << ": " << by_line[k + more].text;
   // Peaks: from line 32, each "distance   height", the first the FT's top.
+  const int top = 32 + more;
   int peaks = 0;
-  for (int k = 32; k <= 53; ++k)
+  for (int k = top; k <= 53; ++k)
     if (by_line.count(k)) ++peaks;
   EXPECT_GE(peaks, 1);
-  for (int k = 32; k < 32 + peaks; ++k) EXPECT_TRUE(by_line.count(k)) << "gap in the peak list at " << k;
+  for (int k = top; k < top + peaks; ++k) EXPECT_TRUE(by_line.count(k)) << "gap in the peak list at " << k;
   EXPECT_FALSE(by_line.count(54));
-  ASSERT_TRUE(by_line.count(32));
-  std::istringstream first(by_line[32].text);
+  ASSERT_TRUE(by_line.count(top));
+  std::istringstream first(by_line[top].text);
   double r_printed = 0, height_printed = 0;
   first >> r_printed >> height_printed;
   EXPECT_NEAR(r_printed, peak_r, 1e-4);
   EXPECT_NEAR(height_printed, peak_height, 1e-5 * peak_height);
-  const auto& height_item = r.items.at(static_cast<std::size_t>(by_line[32].items.back()));
+  const auto& height_item = r.items.at(static_cast<std::size_t>(by_line[top].items.back()));
   EXPECT_EQ(height_item.box.x, Dots(kind, m + 105));
 }
 
@@ -196,7 +205,11 @@ TEST_F(Printing, TheCuFoilReportInBothFamiliesAndWidths) {
       ASSERT_EQ(Complaints(r), "");
       float peak_r = 0, peak_height = 0;
       FtPeak(peak_r, peak_height);
-      CheckTextPage(r, kind, columns, peak_r, peak_height);
+      const std::string xas = ReadFile(work / "B" / "CURT.XAS");
+      const int blocks = e2e::I16(xas, 216);
+      ASSERT_GE(blocks, 1);
+      ASSERT_LE(blocks, 10);
+      CheckTextPage(r, kind, columns, blocks, peak_r, peak_height);
       const int pitch = kind == 'E' ? 36 : 32;
       const auto bands = Bands(r);
       ASSERT_EQ(bands.size(), 6u * 17u);

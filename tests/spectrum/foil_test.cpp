@@ -30,14 +30,7 @@ using spectrum_test::ParDir;
 using spectrum_test::Slurp;
 constexpr auto ReadTable = spectrum_test::ReadParTable;
 
-double EdgeEnergy(const std::string& sym) {
-  std::ifstream f(testsupport::SharedData() / "xray" / "edge_energies_elam.csv");
-  std::string line;
-  while (std::getline(f, line))
-    if (line.rfind(sym + ",", 0) == 0 && line.find(",K,") != std::string::npos)
-      return std::stod(line.substr(line.find(",K,") + 3));
-  return 0;
-}
+constexpr auto EdgeEnergy = testsupport::KEdgeEv;
 
 struct Foil {
   const char* file;

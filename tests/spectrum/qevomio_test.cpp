@@ -44,6 +44,7 @@ std::vector<std::uint8_t> Sample(int n = 60, bool bragg = false) {
   mkxas::Options o;
   o.sample = "Cu foil";
   o.absorber = "Cu";
+  o.edge = "K ";
   o.bragg_axis = bragg;
   const auto e = Energies(n);
   std::vector<double> mu(n);

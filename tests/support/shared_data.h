@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,17 @@ inline bool HaveSharedData() { return std::filesystem::is_directory(SharedData()
 
 inline std::filesystem::path SourceDir() { return std::filesystem::path(SUITE_SOURCE_DIR); }
 inline std::filesystem::path BinaryDir() { return std::filesystem::path(SUITE_BINARY_DIR); }
+
+// The K edge of an element, eV, from the edge table of the reference data
+// (edge_energies_elam.csv); 0 when it is not there.
+inline double KEdgeEv(const std::string& sym) {
+  std::ifstream f(SharedData() / "xray" / "edge_energies_elam.csv");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind(sym + ",", 0) == 0 && line.find(",K,") != std::string::npos)
+      return std::stod(line.substr(line.find(",K,") + 3));
+  return 0;
+}
 
 }  // namespace testsupport
 

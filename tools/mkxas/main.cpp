@@ -3,11 +3,14 @@
 //   mkxas IN OUT [--energy N] [--mu N | --ratio I0 I] [--bragg] [--d A]
 //                [--absorber SYM] [--edge K|L1|L2|L3] [--sample TEXT]
 //
-// Columns are counted from 1.  --mu takes the absorption from a column
-// (default 2), --ratio forms ln(I0 / I) from two.  XDI and .xmu headers give
-// the element, edge, d spacing and sample unless the options name them.
-#include <algorithm>
-#include <cmath>
+// IN is an XDI file, an .xmu file or plain columns, also gzip-compressed.
+// Columns are counted from 1.  Without --mu or --ratio the absorption comes
+// from the XDI column labels (mutrans, mufluor, ln(i0/itrans), ifluor/i0,
+// murefer), or is the second of two unlabelled columns.  XDI and .xmu
+// headers give the element, edge, d spacing, sample and date unless the
+// options name them; without an absorber and edge from either, nothing is
+// written.  An absorption that falls across its edge, or has none, is
+// refused with the likely cause.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -22,8 +25,23 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: mkxas IN OUT [--energy N] [--mu N | --ratio I0 I] [--bragg] [--d A]\n"
-               "             [--absorber SYM] [--edge K|L1|L2|L3] [--sample TEXT]\n");
+               "             [--absorber SYM] [--edge K|L1|L2|L3] [--sample TEXT]\n"
+               "  IN: XDI, .xmu or plain columns, also gzip-compressed (.gz)\n");
   return 2;
+}
+
+// A column number (from 1) of an option.
+std::size_t ColumnArg(const std::string& option, const std::string& v) {
+  std::size_t used = 0;
+  unsigned long n = 0;
+  try {
+    n = std::stoul(v, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used != v.size() || n < 1 || n > 1000)
+    throw std::invalid_argument(option + " takes a column number from 1, not \"" + v + "\"");
+  return n;
 }
 
 }  // namespace
@@ -32,9 +50,7 @@ int main(int argc, char** argv) {
   if (argc < 3) return Usage();
   try {
     const std::string in = argv[1], out = argv[2];
-    std::size_t ecol = 1, mcol = 2, i0col = 0, icol = 0;
-    mkxas::Options given;
-    bool set_abs = false, set_edge = false, set_d = false, set_sample = false;
+    mkxas::Given given;
     for (int a = 3; a < argc; ++a) {
       const std::string o = argv[a];
       auto next = [&]() -> std::string {
@@ -42,50 +58,62 @@ int main(int argc, char** argv) {
         return argv[++a];
       };
       if (o == "--energy") {
-        ecol = std::stoul(next());
+        given.energy_col = ColumnArg(o, next());
       } else if (o == "--mu") {
-        mcol = std::stoul(next());
+        given.mu_col = ColumnArg(o, next());
       } else if (o == "--ratio") {
-        i0col = std::stoul(next());
-        icol = std::stoul(next());
+        const std::size_t i0 = ColumnArg(o, next());
+        given.ratio = {{i0, ColumnArg(o, next())}};
       } else if (o == "--bragg") {
         given.bragg_axis = true;
       } else if (o == "--d") {
-        given.d_spacing_a = std::stof(next());
-        set_d = true;
+        const std::string v = next();
+        char* end = nullptr;
+        const float d = std::strtof(v.c_str(), &end);
+        if (end == v.c_str() || *end != '\0' || !(d > 0))
+          throw std::invalid_argument("--d takes a lattice spacing in A, not \"" + v + "\"");
+        given.d_spacing_a = d;
       } else if (o == "--absorber") {
         given.absorber = next();
-        set_abs = true;
       } else if (o == "--edge") {
         given.edge = next();
-        if (given.edge.size() == 1) given.edge += ' ';
-        set_edge = true;
       } else if (o == "--sample") {
         given.sample = next();
-        set_sample = true;
       } else {
         return Usage();
       }
     }
+    if (given.mu_col && given.ratio) throw std::invalid_argument("--mu and --ratio exclude each other");
     const mkxas::Columns cols = mkxas::ReadColumns(in);
-    mkxas::Options opt = mkxas::OptionsFromMeta(cols, mkxas::Options{});
-    opt.bragg_axis = given.bragg_axis;
-    if (set_d) opt.d_spacing_a = given.d_spacing_a;
-    if (set_abs) opt.absorber = given.absorber;
-    if (set_edge) opt.edge = given.edge;
-    if (set_sample) opt.sample = given.sample;
+    mkxas::Plan plan = mkxas::MakePlan(cols, given, in);
     const std::size_t slash = in.find_last_of('/');
     std::string base = slash == std::string::npos ? in : in.substr(slash + 1);
-    opt.data_file = base.substr(0, 12);
+    plan.opt.data_file = base.substr(0, 12);
     std::vector<double> e, mu;
-    for (const auto& row : cols.rows) {
-      const std::size_t need = std::max({ecol, mcol, i0col, icol});
-      if (row.size() < need || ecol == 0) throw std::invalid_argument("a row has too few columns");
-      e.push_back(row[ecol - 1]);
-      mu.push_back(i0col ? std::log(row[i0col - 1] / row[icol - 1]) : row[mcol - 1]);
+    mkxas::Extract(cols, plan, e, mu);
+    const int blocks = mkxas::XasImage(plan.opt, e, mu)[216];  // refuses what cannot be stored; Nb, 1..10
+    const mkxas::EdgeCheck edge = mkxas::CheckEdge(e, mu);
+    if (edge.kind == mkxas::EdgeCheck::Kind::kFalls) {
+      std::fprintf(stderr,
+                   "mkxas: %s: the absorption %s falls across its edge (near %.1f eV): an inverted "
+                   "ratio, the columns swapped?  --ratio I0 I forms ln(I0/I); nothing written\n",
+                   in.c_str(), plan.mu.what.c_str(), edge.at_ev);
+      return 1;
     }
-    mkxas::WriteXas(out, opt, e, mu);
-    std::printf("%s: %zu points written to %s\n", in.c_str(), e.size(), out.c_str());
+    if (edge.kind == mkxas::EdgeCheck::Kind::kNoEdge) {
+      std::fprintf(stderr,
+                   "mkxas: %s: the absorption %s has no edge (no rise that stays up 15-60 eV "
+                   "beyond it): not the absorption column?  Name it with --mu N or --ratio I0 I; "
+                   "nothing written\n",
+                   in.c_str(), plan.mu.what.c_str());
+      return 1;
+    }
+    mkxas::WriteXas(out, plan.opt, e, mu);
+    std::string edge_name = plan.opt.edge;
+    if (edge_name.back() == ' ') edge_name.pop_back();
+    std::printf("%s: %zu points written to %s (absorption %s; %s %s edge, steepest near %.1f eV; %d scan blocks)\n",
+                in.c_str(), e.size(), out.c_str(), plan.mu.what.c_str(), plan.opt.absorber.c_str(),
+                edge_name.c_str(), edge.at_ev, blocks);
     return 0;
   } catch (const std::exception& ex) {
     std::fprintf(stderr, "mkxas: %s\n", ex.what());
