@@ -183,9 +183,9 @@ struct PhAmpResult {
 // the amplitude choice "*k" n, or y(i) x k(i) / F(k(i)) for an amplitude
 // table.  A table is never extrapolated: below its first k and above its
 // last it is held at its end values (the shipped tables run from k = 2 to
-// 20, the data from k = 1).  The header's symbol fields come back normalised; a phase or
-// amplitude field that names no table of its kind comes back blank.  On a
-// status other than kOk, y is left unchanged.
+// 20, the data from k = 1).  The header's symbol fields come back
+// normalised; a phase or amplitude field that names no table of its kind
+// comes back blank.  On a status other than kOk, y is left unchanged.
 PhAmpResult PHAMPCORR(FTHDR& fthdr, PhAmpTables& tables, const TableLoader& load,
                       const rt::Array<float>& k, rt::Array<float>& phase, rt::Array<float>& y,
                       std::int16_t ip, std::int16_t iq);
