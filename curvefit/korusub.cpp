@@ -8,6 +8,7 @@
 
 #include "curvefit/chidata.h"
 #include "library/dialogs.h"
+#include "library/files.h"
 #include "library/graphics.h"
 #include "library/numeric.h"
 #include "library/printer.h"
@@ -134,7 +135,8 @@ void WRITECHI(const lib::CHIHDR& hdr, const rt::Array<float>& x, const rt::Array
   rt::ViewPrint(9, 24);
   rt::Cls();
   std::string file;
-  if (CHICREATE(file, out, name, "") == -1) {
+  // Another name is asked again when the write failed and the user wants one.
+  while (CHICREATE(file, out, name, "") == -1) {
     // The whole file in one write: the header and the points unweighted.
     const bool energy = out.IsEnergyKind();
     const std::size_t per = energy ? 8 : 4;
@@ -150,8 +152,7 @@ void WRITECHI(const lib::CHIHDR& hdr, const rt::Array<float>& x, const rt::Array
         rt::PutF32(bytes, at, Unweighted(v, k(i)));
       }
     }
-    rt::Put(kOutput, 1, bytes);
-    rt::Close(kOutput);
+    if (lib::PUTOUT(kOutput, file, bytes) != 1) break;
   }
   lib::KEYCLEAR(1, 10);
   lib::GRPDISP(1);

@@ -92,6 +92,14 @@ Error File::Close() {
   return s->Close();
 }
 
+Error File::Commit() {
+  if (!is_open()) return Error::kBadFileNumber;
+  std::shared_ptr<detail::OpenFile> f = std::move(h_->file);
+  if (f.use_count() > 1) return Error::kNone;  // another handle still reaches it
+  std::unique_ptr<Stream> s = std::move(f->stream);
+  return s->Commit();
+}
+
 // ---------------------------------------------------------------- Dos
 
 struct Dos::Location {
@@ -297,6 +305,27 @@ Result<File> Dos::Open(std::string_view name, OpenMode mode) {
     if (auto st = d->Stat(loc->path); st) key = prefix + st->key;
   }
   return Adopt(std::move(*s), mode, std::move(key));
+}
+
+Result<File> Dos::OpenStaged(std::string_view name) {
+  auto loc = Locate(name, false);
+  if (!loc) return loc.error();
+  if (loc->device != Device::kNone) return Open(name, OpenMode::kBinary);
+  if (FreeSlot() < 0) return Error::kTooManyFiles;
+  if (loc->trailing) return Error::kBadFileName;
+  if (loc->names_dir) return Error::kPathFileAccess;
+  Drive* d = drives_[loc->drive].get();
+  const std::string prefix = std::string(1, static_cast<char>('A' + loc->drive)) + "|";
+  std::string key;
+  if (auto st = d->Stat(loc->path); st) {
+    key = prefix + st->key;
+    if (IsOpen(key)) return Error::kFileAlreadyOpen;
+  } else if (st.error() != Error::kFileNotFound) {
+    return st.error();
+  }
+  auto s = d->Stage(loc->path);
+  if (!s) return s.error();
+  return Adopt(std::move(*s), OpenMode::kBinary, std::move(key));
 }
 
 void Dos::CloseAll() {

@@ -79,6 +79,9 @@ class File {
   Result<std::uint64_t> Tell();
   Result<std::uint64_t> Length();  // on a device: writes out pending output, 0
   Error Close();
+  // Closes the handle; a file of Dos::OpenStaged is then put in place of its
+  // name (see there).  Any other file: Close().
+  Error Commit();
 
  private:
   friend class Dos;
@@ -124,6 +127,14 @@ class Dos {
   // Files.  An open for kInput never creates; kOutput of a file that is
   // already open, or deleting or renaming an open file, gives 55.
   Result<File> Open(std::string_view name, OpenMode mode);
+  // An output that replaces name only when complete: a new empty file
+  // (binary: read and write) beside name, under a host name DOS does not
+  // see.  File::Commit puts it in place of name, replacing a file there;
+  // closing it any other way (Close, CloseAll, the end of the run, a failed
+  // Commit) removes it and leaves name as it was.  A device name gives the
+  // device itself (Commit is Close).  55 when name is open; the errors of
+  // Open for a file that cannot be written (70, 75, 76, ...).
+  Result<File> OpenStaged(std::string_view name);
   void CloseAll();
   int OpenCount() const;
   // DOS "force duplicate handle": target is closed and from now on reaches

@@ -45,7 +45,13 @@ class Stream {
   // The file's length; a device writes out what it holds and reports 0.
   virtual Result<std::uint64_t> Length() = 0;
   // Releases the file; the error of a device that failed to take the data.
+  // A staged file (Drive::Stage) closed this way is removed: its target
+  // stays as it was.
   virtual Error Close() = 0;
+  // A staged file: writes it out, closes it and puts it in place of its
+  // target (an old file there is replaced); on any failure the staged file
+  // is removed and the target stays as it was.  Any other stream: Close().
+  virtual Error Commit() { return Close(); }
   virtual bool IsDevice() const { return false; }
 };
 
@@ -69,6 +75,12 @@ class Drive {
   // way does not, 71 when the drive holds no disk (its host directory is gone).
   virtual Result<EntryInfo> Stat(const DosPath& path) = 0;
   virtual Result<std::unique_ptr<Stream>> Open(const DosPath& path, OpenMode mode) = 0;
+  // A new, empty file for reading and writing that takes the place of path
+  // only when committed (Stream::Commit); until then path, existing or not,
+  // is untouched, and the file is seen by no listing or name.  75 when path
+  // is a directory, a special file or a file that may not be written; 70
+  // when the drive or directory is write-protected.
+  virtual Result<std::unique_ptr<Stream>> Stage(const DosPath& path) = 0;
   // The entries of a directory, sorted by name, without "." and "..".
   virtual Result<std::vector<DirEntry>> ReadDir(const DosPath& dir) = 0;
   virtual Error Remove(const DosPath& path) = 0;

@@ -35,6 +35,13 @@ fs::path RealPath(const fs::path& p) {
   return out;
 }
 
+// The process's file-creation mask (read by setting it and back).
+mode_t CurrentUmask() {
+  const mode_t m = ::umask(022);
+  ::umask(m);
+  return m;
+}
+
 bool Within(const fs::path& real, const fs::path& limit) {
   auto [a, b] = std::mismatch(limit.begin(), limit.end(), real.begin(), real.end());
   (void)b;
@@ -99,10 +106,54 @@ class HostStream : public Stream {
 
   Error Close() override { return detail::CloseOnce(fd_); }
 
- private:
+ protected:
   int fd_;
   bool can_read_, can_write_;
   Error write_refusal_;
+};
+
+// A staged file: a host file beside its target whose name begins with "."
+// (so that DOS never sees it), renamed onto the target when committed.
+class StagedStream : public HostStream {
+ public:
+  StagedStream(int fd, fs::path temp, fs::path target, mode_t perms)
+      : HostStream(fd, true, true, Error::kBadFileMode),
+        temp_(std::move(temp)),
+        target_(std::move(target)),
+        perms_(perms) {}
+  ~StagedStream() override { (void)Close(); }
+
+  Error Close() override {
+    const Error e = HostStream::Close();
+    Discard();
+    return e;
+  }
+
+  Error Commit() override {
+    if (temp_.empty()) return Error::kBadFileNumber;
+    Error e = Error::kNone;
+    // On the disk before it takes the old file's place.
+    if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) e = FromErrno(errno);
+    (void)::fchmod(fd_, perms_);
+    if (const Error c = HostStream::Close(); e == Error::kNone) e = c;
+    if (e == Error::kNone && ::rename(temp_.c_str(), target_.c_str()) != 0) e = FromErrno(errno, Target::kDirectory);
+    if (e != Error::kNone) {
+      Discard();
+      return e;
+    }
+    temp_.clear();
+    return Error::kNone;
+  }
+
+ private:
+  void Discard() {
+    if (temp_.empty()) return;
+    (void)::unlink(temp_.c_str());
+    temp_.clear();
+  }
+
+  fs::path temp_, target_;
+  mode_t perms_;
 };
 
 }  // namespace
@@ -231,6 +282,32 @@ Result<std::unique_ptr<Stream>> HostDrive::Open(const DosPath& path, OpenMode mo
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return std::unique_ptr<Stream>(new HostStream(fd, reads, can_write, refusal));
+}
+
+Result<std::unique_ptr<Stream>> HostDrive::Stage(const DosPath& path) {
+  auto f = Lookup(path);
+  if (!f) return f.error();
+  if (path.empty()) return Error::kPathFileAccess;
+  if (f->read_only) return Error::kPermissionDenied;
+  // The file itself takes the new contents (through a link inside the drive,
+  // the file it leads to), with its permissions.
+  fs::path target = f->entry;
+  mode_t perms = 0666 & ~CurrentUmask();
+  if (f->exists) {
+    if (!S_ISREG(f->st.st_mode)) return Error::kPathFileAccess;
+    target = f->real;
+    if (::access(target.c_str(), W_OK) != 0) return FromErrno(errno);
+    perms = f->st.st_mode & 07777;
+  }
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".qev" +
+                                                  std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) return std::unique_ptr<Stream>(new StagedStream(fd, temp, target, perms));
+    if (errno != EEXIST) return FromErrno(errno, Target::kDirectory);
+  }
+  return Error::kPathFileAccess;
 }
 
 Result<std::vector<DirEntry>> HostDrive::ReadDir(const DosPath& dir) {

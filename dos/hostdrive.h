@@ -39,6 +39,7 @@ class HostDrive : public Drive {
 
   Result<EntryInfo> Stat(const DosPath& path) override;
   Result<std::unique_ptr<Stream>> Open(const DosPath& path, OpenMode mode) override;
+  Result<std::unique_ptr<Stream>> Stage(const DosPath& path) override;
   Result<std::vector<DirEntry>> ReadDir(const DosPath& dir) override;
   Error Remove(const DosPath& path) override;
   Error Rename(const DosPath& from, const DosPath& to) override;

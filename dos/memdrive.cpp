@@ -98,13 +98,48 @@ class MemStream : public Stream {
   std::uint64_t pos_ = 0;
 };
 
+// A staged file: its bytes held apart until Commit puts them at the path.
+class MemStagedStream : public MemStream {
+ public:
+  MemStagedStream(MemDrive* drive, std::shared_ptr<std::vector<std::uint8_t>> data, DosPath path)
+      : MemStream(drive, data, OpenMode::kBinary), drive_(drive), data_(std::move(data)), path_(std::move(path)) {}
+
+  Error Close() override {
+    data_.reset();
+    return Error::kNone;
+  }
+
+  Error Commit() override {
+    if (!data_) return Error::kBadFileNumber;
+    auto data = std::move(data_);
+    if (Error e = drive_->Writable(); e != Error::kNone) return e;
+    auto parent = drive_->Parent(path_);
+    if (!parent) return parent.error();
+    auto& leaf = (*parent)->children[path_.back()];
+    if (leaf && leaf->is_dir) return Error::kPathFileAccess;
+    if (!leaf) leaf = std::make_unique<MemDrive::Node>();
+    leaf->data = std::make_shared<std::vector<std::uint8_t>>(*data);
+    return Error::kNone;
+  }
+
+ private:
+  MemDrive* drive_;
+  std::shared_ptr<std::vector<std::uint8_t>> data_;
+  DosPath path_;
+};
+
 MemDrive::MemDrive(std::uint64_t capacity_bytes) : root_(std::make_unique<Node>()), capacity_(capacity_bytes) {
   root_->is_dir = true;
 }
 
 MemDrive::~MemDrive() = default;
 
-std::uint64_t MemDrive::UsedBytes() const { return Used(*root_); }
+std::uint64_t MemDrive::UsedBytes() const {
+  std::uint64_t sum = Used(*root_);
+  for (const auto& w : staged_)
+    if (const auto d = w.lock()) sum += d->size();
+  return sum;
+}
 
 Error MemDrive::Writable() const {
   if (not_ready_) return Error::kDiskNotReady;
@@ -213,6 +248,20 @@ Result<std::unique_ptr<Stream>> MemDrive::Open(const DosPath& path, OpenMode mod
   auto data = node->data;
   children[path.back()] = std::move(node);
   return std::unique_ptr<Stream>(new MemStream(this, data, mode));
+}
+
+Result<std::unique_ptr<Stream>> MemDrive::Stage(const DosPath& path) {
+  if (not_ready_) return Error::kDiskNotReady;
+  if (path.empty()) return Error::kPathFileAccess;
+  auto parent = Parent(path);
+  if (!parent) return parent.error();
+  const auto it = (*parent)->children.find(path.back());
+  if (it != (*parent)->children.end() && it->second->is_dir) return Error::kPathFileAccess;
+  if (Error e = Writable(); e != Error::kNone) return e;
+  auto data = std::make_shared<std::vector<std::uint8_t>>();
+  std::erase_if(staged_, [](const auto& w) { return w.expired(); });
+  staged_.push_back(data);
+  return std::unique_ptr<Stream>(new MemStagedStream(this, std::move(data), path));
 }
 
 Result<std::vector<DirEntry>> MemDrive::ReadDir(const DosPath& dir) {

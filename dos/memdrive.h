@@ -35,6 +35,7 @@ class MemDrive : public Drive {
 
   Result<EntryInfo> Stat(const DosPath& path) override;
   Result<std::unique_ptr<Stream>> Open(const DosPath& path, OpenMode mode) override;
+  Result<std::unique_ptr<Stream>> Stage(const DosPath& path) override;
   Result<std::vector<DirEntry>> ReadDir(const DosPath& dir) override;
   Error Remove(const DosPath& path) override;
   Error Rename(const DosPath& from, const DosPath& to) override;
@@ -45,11 +46,14 @@ class MemDrive : public Drive {
 
  private:
   friend class MemStream;
+  friend class MemStagedStream;
   Result<Node*> Find(const DosPath& path) const;
   Result<Node*> Parent(const DosPath& path) const;
   Error Writable() const;
 
   std::unique_ptr<Node> root_;
+  // The contents of staged files not yet in place (they take room too).
+  std::vector<std::weak_ptr<std::vector<std::uint8_t>>> staged_;
   std::uint64_t capacity_;
   bool write_protected_ = false;
   bool not_ready_ = false;

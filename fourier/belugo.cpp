@@ -12,6 +12,7 @@
 #include "fourier/detail/texts.h"
 #include "library/dectab.h"
 #include "library/dialogs.h"
+#include "library/files.h"
 #include "library/graphics.h"
 #include "library/numeric.h"
 #include "library/printer.h"
@@ -67,6 +68,15 @@ bool UsableGrid(const lib::CHIHDR& h) {
   const float units = h.k_step_per_angstrom * 100000.0f;
   return std::isfinite(units) && units >= 0.5f && units < 2.0e9f &&
          std::fabs(h.k_first_per_angstrom * 100000.0f) < 2.0e9f;
+}
+
+// The numbers of a chi file just read that no measurement can give (the
+// line that says so), or nullptr when every number can be used.
+const char* UsableNumbers(const lib::CHIHDR& h, const rt::Array<float>& x, const rt::Array<float>& chi) {
+  if (!lib::ChiHeaderUsable(h)) return spectrum::text::kBadHeaderNumbers;
+  for (int i = 1; i <= h.n_points; ++i)
+    if (!lib::ChiPointUsable(h.IsEnergyKind() ? x(i) : 0.0f, chi(i))) return spectrum::text::kBadValues;
+  return nullptr;
 }
 
 // The k grid of FTPREP: ip..iq the points with 1 <= k <= 20.  False when the
@@ -135,13 +145,17 @@ void BELUGO() {
     for (;;) {
       curvefit::CHIOPEN(chi_name, ft_name);
       if (curvefit::READCHI(chihdr, x, chi) != -1) continue;
-      if (UsableGrid(chihdr)) break;
+      const char* why = UsableNumbers(chihdr, x, chi);
+      if (why == nullptr && UsableGrid(chihdr)) break;
       rt::Beep();
       rt::Print(spectrum::text::kBadContent);
+      if (why != nullptr) rt::Print(why);
     }
     spectrum::CHI2FTHDR(chihdr, fthdr, chi_name);
     FTJOB(chihdr, fthdr, x, k, chi, r, re, im, F, chi_name, ft_name);
-    if (OPENFT2(ft_name, fthdr, chi_name) == -1) spectrum::PUTFT(fthdr, re, im);
+    // A write that failed asks for another name ([C]) or leaves the file out.
+    while (OPENFT2(ft_name, fthdr, chi_name) == -1 && spectrum::PUTFT(fthdr, re, im, ft_name) == 1) {
+    }
   }
 }
 

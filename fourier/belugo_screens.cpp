@@ -10,6 +10,7 @@
 #include "library/dialogs.h"
 #include "library/graphics.h"
 #include "library/numeric.h"
+#include "library/printer.h"
 #include "library/prompts.h"
 #include "pc98/keyboard.h"
 #include "runtime/console.h"
@@ -262,7 +263,7 @@ std::int16_t FTKRANGE2(const lib::CHIHDR& chihdr, spectrum::FTHDR& ft, float& /*
       rt::ViewPrint(12, 24);
       rt::Color(kNormal);
       std::int16_t size = 0, margin = 0;
-      COPYCOND(chihdr, ft, lib::FNNOEXT(FieldText(ft.source)), size, margin);
+      (void)lib::PRNGUARD([&] { COPYCOND(chihdr, ft, lib::FNNOEXT(FieldText(ft.source)), size, margin); });
       rt::Color(kStatusColour);
       rt::Cls();
       rt::ViewPrint(2, 24);
@@ -333,7 +334,7 @@ void FTVIEW2(spectrum::FTHDR& ft, std::int16_t& pos, const rt::Array<float>& F,
       CURSDRAW2(pos);
     } else if (key == "C") {
       rt::ViewPrint(12, 24);
-      FTCOPY(ft, peakR, peakA, npeaks, chi_name, ft_name);
+      (void)lib::PRNGUARD([&] { FTCOPY(ft, peakR, peakA, npeaks, chi_name, ft_name); });
       rt::ViewPrint(2, 24);
     } else if (key == "Q") {
       EraseCursor();

@@ -1,6 +1,7 @@
 // CHIHDR: the chi file's header record, field by field at its offsets.
 #include "library/chihdr.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "runtime/bytes.h"
@@ -102,6 +103,18 @@ void CHIHDR::SetSeparators() {
 
 bool CHIHDR::HasSeparators() const {
   return sample_end[0] == 0x0D && sample_end[1] == 0x0A && sample_end[2] == 0x1A;
+}
+
+bool ChiHeaderUsable(const CHIHDR& h) {
+  if (!(h.e0_ev >= 0.0f && h.e0_ev <= kChiMaxEnergyEv)) return false;
+  for (const float v : {h.edge_jump, h.smooth_width_per_angstrom, h.ft_kmin_per_angstrom, h.ft_kmax_per_angstrom,
+                        h.ft_de0_ev, h.ift_rmin_angstrom, h.ift_rmax_angstrom})
+    if (!std::isfinite(v)) return false;
+  return std::fabs(h.k_first_per_angstrom) <= kChiMaxK && std::fabs(h.k_step_per_angstrom) <= kChiMaxK;
+}
+
+bool ChiPointUsable(float x, float chi) {
+  return std::fabs(x) <= kChiMaxEnergyEv && std::fabs(chi) <= kChiMaxValue;
 }
 
 bool CHIHDR::IsEnergyKind() const { return Contains(title, kChiAxisEnergy); }

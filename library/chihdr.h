@@ -72,6 +72,18 @@ struct CHIHDR {
   bool IsWaveNumberKind() const;
 };
 
+// The numbers of a chi file that a measurement can give.  A header is
+// usable when E0 lies in 0..kChiMaxEnergyEv and its other reals (jump,
+// smoothing width, the transform and grid fields) are finite, the grid's k
+// values within kChiMaxK; a point when E - E0 lies within kChiMaxEnergyEv
+// and chi within kChiMaxValue.  A reader refuses a file that fails either,
+// before anything is drawn or computed from it.
+inline constexpr float kChiMaxEnergyEv = 1.0e6f;
+inline constexpr float kChiMaxK = 1.0e3f;
+inline constexpr float kChiMaxValue = 1.0e6f;
+bool ChiHeaderUsable(const CHIHDR& h);
+bool ChiPointUsable(float x, float chi);
+
 // The lines PRNRECC prints for a header: an 80-column box in Shift-JIS, 9
 // lines for the energy kind, 10 for the wave-number kind, 14 or 15 when the
 // curve came from a back-transform (field 170 holds a name without a zero

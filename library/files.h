@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace lib {
@@ -18,12 +19,25 @@ namespace lib {
 void OPNFILE(std::string& name, std::string& mode, std::int16_t channel);
 // The same for an output file about to receive need bytes ("BN"): when an
 // existing file is to be overwritten with [O], the free space of its drive
-// plus the old file's size must exceed need before the old file is emptied;
+// must exceed need (the old file stays until the new one is complete);
 // otherwise "ディスクの残り容量が不足しています。" need "バイト以上必要です。"
 // is shown, the old file stays as it was and "C" comes back.  The output
 // dialogue OPNWRIT opens this way; the free-space check after the open stays
 // the caller's.
+//
+// An output data file ("BN") is opened staged (rt::OpenStaged): it is
+// written beside its name and takes the place of a file of that name only
+// when PUTOUT has written it whole; closing the channel instead leaves
+// nothing behind and an old file as it was.
 void OPNFILE(std::string& name, std::string& mode, std::int16_t channel, std::int32_t need);
+// Writes image as the whole of the output data file opened on channel
+// ("BN") and puts it in place of name.  -1: written.  Otherwise nothing of
+// the new file is left, an old file of the name is as it was, and the user
+// has been told so ("ファイル @ に書き込めませんでした。 (ERR=n)", then
+// "元のファイルはそのまま残っています。" or "ファイルは作成されていません。")
+// and chose from " [C] : ファイル名変更  [I] : 無視  [Q] : 実行中止": 1 for
+// another name, 0 for leaving the output out ([Q] asks the stop question).
+std::int16_t PUTOUT(std::int16_t channel, const std::string& name, std::span<const std::uint8_t> image);
 // Lists the working name; "F" listed (spec receives it), "C" given up.
 std::string OPNDIR(std::string& spec);
 // 0 listed, else the error number when the user gave up with [I].

@@ -27,9 +27,19 @@ constexpr float kTickRight = 0.0094043883f;
 constexpr double kMaxTicksX = pc98::Graphics::kWidth;
 constexpr double kMaxTicksY = pc98::Graphics::kHeight;
 
+// The largest magnitude an axis end keeps: the axis length stays finite.
+constexpr float kAxisLimit = 1.0e37f;
+
 // A flat range (a flat curve) gets one decade of its value on either side,
-// 1 around 0, so that the world window is never empty.
+// 1 around 0, so that the world window is never empty.  An end that is no
+// number is taken from the other end (0 when neither is one); an infinite
+// or vast end is held at kAxisLimit, so that whatever the data the window
+// is finite and not empty and the graph is drawn.
 void OpenFlat(float& lo, float& hi) {
+  if (std::isnan(lo)) lo = std::isnan(hi) ? 0.0f : hi;
+  if (std::isnan(hi)) hi = lo;
+  lo = std::clamp(lo, -kAxisLimit, kAxisLimit);
+  hi = std::clamp(hi, -kAxisLimit, kAxisLimit);
   if (lo != hi) return;
   const float h = lo == 0.0f ? 1.0f : DECADE(lo);
   lo -= h;

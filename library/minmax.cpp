@@ -1,4 +1,6 @@
 // MAXPOS, MINPOS and MINMAX: extremes and range of a stretch of a curve.
+#include <cmath>
+
 #include "library/numeric.h"
 
 namespace lib {
@@ -30,12 +32,21 @@ std::int16_t MINPOS(const rt::Array<float>& a, std::int16_t i1, std::int16_t i2)
 void MINMAX(float& lo, float& hi, const rt::Array<float>& a, std::int16_t& i1, std::int16_t& i2) {
   if (i1 < a.lbound()) i1 = static_cast<std::int16_t>(a.lbound());
   if (i2 > a.ubound()) i2 = static_cast<std::int16_t>(a.ubound());
-  lo = hi = a(i1);
+  // Points that are no finite number are left out of the range (0 to 0
+  // when none is), so that a graph of them still has an axis.
+  lo = hi = std::isfinite(a(i1)) ? a(i1) : 0.0f;
+  bool any = std::isfinite(a(i1));
   for (int i = i1 + 1; i <= i2; ++i) {
-    if (a(i) > hi)
-      hi = a(i);
-    else if (a(i) < lo)
-      lo = a(i);
+    const float v = a(i);
+    if (!std::isfinite(v)) continue;
+    if (!any) {
+      lo = hi = v;
+      any = true;
+    } else if (v > hi) {
+      hi = v;
+    } else if (v < lo) {
+      lo = v;
+    }
   }
 }
 

@@ -28,8 +28,9 @@ std::string ELEMSYM(std::int16_t z);
 std::int16_t MAXPOS(const rt::Array<float>& a, std::int16_t i1, std::int16_t i2);
 std::int16_t MINPOS(const rt::Array<float>& a, std::int16_t i1, std::int16_t i2);
 
-// Smallest and largest value of a(i1..i2).  i1 below the lower bound and i2
-// above the upper bound are clamped to the bounds and handed back.
+// Smallest and largest value of a(i1..i2), values that are no finite number
+// left out (0 and 0 when none is).  i1 below the lower bound and i2 above the
+// upper bound are clamped to the bounds and handed back.
 void MINMAX(float& lo, float& hi, const rt::Array<float>& a, std::int16_t& i1, std::int16_t& i2);
 
 // Last point of the first valley (NEXTDIP) or top (NEXTPEAK) after i1, or i1

@@ -39,6 +39,7 @@ struct State {
   std::string work;      // the name being opened (the menu may change its drive or replace it)
   int last_error = 0;    // of the last failed attempt, 0 before each attempt
   bool must_be_new = false;
+  bool staged = false;  // an output data file ("BN"): written beside its name, put in place when whole
   char last_choice = kNoChoice;  // the answer of the last recovery menu
 };
 State g;
@@ -122,7 +123,10 @@ bool Attempt(dos::OpenMode mode, int channel) {
   g.last_choice = kNoChoice;
   int code = 0;
   try {
-    rt::Open(g.work, mode, channel);
+    if (g.staged && mode == dos::OpenMode::kBinary)
+      rt::OpenStaged(g.work, channel);
+    else
+      rt::Open(g.work, mode, channel);
     if (mode == dos::OpenMode::kOutput) {
       rt::Close(channel);
       rt::Open(g.work, mode, channel);
@@ -166,13 +170,13 @@ Outcome OpenLoop(dos::OpenMode mode, int channel, bool* restart = nullptr) {
   }
 }
 
-// Whether the drive of the working name holds need bytes once the old file
-// of old_size bytes is gone.
-bool RoomForOverwrite(std::int64_t need, std::uint64_t old_size) {
+// Whether the drive of the working name holds need bytes beside the old
+// file, which stays until the new one is complete.
+bool RoomForOverwrite(std::int64_t need) {
   if (need < 0) return true;
   const std::int64_t free = detail::FreeBytes(g.work);
   if (free < 0) return false;
-  return static_cast<std::uint64_t>(free) + old_size > static_cast<std::uint64_t>(need);
+  return free > need;
 }
 
 // The probe of a must-be-new open: done with the mode to hand back, or not
@@ -182,10 +186,8 @@ Outcome Probe(int channel, std::int64_t need) {
     g.last_error = 0;
     g.last_choice = kNoChoice;
     int code = 0;
-    std::uint64_t old_size = 0;
     try {
       rt::Open(g.work, dos::OpenMode::kInput, channel);
-      old_size = rt::Lof(channel);
       rt::Close(channel);
     } catch (const rt::RuntimeError& e) {
       code = e.code();
@@ -198,12 +200,15 @@ Outcome Probe(int channel, std::int64_t need) {
       OPNRECOVER(kExists);
       rt::Close(channel);
       if (g.last_choice == 'O') {
-        if (!RoomForOverwrite(need, old_size)) {
+        if (!RoomForOverwrite(need)) {
           rt::Beep();
           rt::Print({t::kNoSpace, static_cast<long>(need), t::kNeedBytes});
           return {true, "C"};
         }
         g.must_be_new = false;
+        // A staged output replaces the old file only once it is whole;
+        // any other overwrite empties it now.
+        if (g.staged) return {false, ""};
         const Outcome emptied = OpenLoop(dos::OpenMode::kOutput, channel);
         if (!emptied.mode.empty()) return emptied;
         rt::Close(channel);
@@ -296,6 +301,7 @@ void OPNFILE(std::string& name, std::string& mode, std::int16_t channel, std::in
   const bool has_o = detail::HasChar(letters, 'O');
   const bool records = letter == 'B' || letter == 'R';
   g.must_be_new = has_n && (records || letter == 'O');
+  g.staged = letter == 'B' && has_n;
   const bool must_exist = records && !has_n && has_o;
 
   if (must_exist) {

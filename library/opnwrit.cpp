@@ -68,8 +68,7 @@ std::int16_t OPNWRIT(std::string& name, const std::string& extension, std::int32
       result = -1;
       break;
     }
-    rt::Close(kChannel);
-    if (const dos::Error e = rt::Dos().Delete(name); e != dos::Error::kNone) rt::RaiseDosError(e);
+    rt::Close(kChannel);  // the staged output goes; an old file stays
     rt::Beep();
     rt::Print({detail::text::kNoSpace, need, detail::text::kNeedBytes});
   }

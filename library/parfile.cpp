@@ -96,6 +96,9 @@ std::string PARDIR() {
   return g_pardir;
 }
 
+// The largest table file: the largest shipped table is some 40 KB.
+constexpr std::uint64_t kMaxTableBytes = 4u << 20;
+
 void PAROPEN(const std::string& name, std::int16_t fileno, const std::string& id) {
   rt::Place here("PAROPEN");
   // The four table names of 11 characters come with their trailing blank,
@@ -110,8 +113,9 @@ void PAROPEN(const std::string& name, std::int16_t fileno, const std::string& id
     WAITREADY();
   }
   rt::Open(file, dos::OpenMode::kInput, fileno);
-  // An empty file has no first line to check.
-  if (rt::Eof(fileno)) PARBAD(name);
+  // An empty file has no first line to check; a file larger than any table
+  // can be is refused before it is read.
+  if (rt::Lof(fileno) > kMaxTableBytes || rt::Eof(fileno)) PARBAD(name);
   const std::string line = rt::LineInput(fileno);
   if (rt::InStr(line, id) == 0) PARBAD(name);
 }

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,12 @@ void PRNCLOSE();
 // Pushes what channel 3 holds to the printer (LOF of the channel); called
 // when a printout is complete.
 void PRNFLUSH();
+// Runs one printout (a report, a hard copy).  A file error on the way (the
+// printer command failing, the collected printer file filling its disk, a
+// saved copy that cannot be read) ends the printout there with a beep and
+// "プリンタに出力できませんでした。 (ERR=n)  印刷を中止します。", and the
+// program goes on: false.  True when the printout went through.
+bool PRNGUARD(const std::function<void()>& printout);
 
 // Width and kind from the environment values, then PRNCODES:
 //   PRNLEN  read as a number ("" reads 0) and rounded: below 80 leaves the

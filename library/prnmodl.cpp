@@ -31,6 +31,9 @@ constexpr std::int16_t kPrinterChannel = 3;
 // temporary directory.
 constexpr char kPlaceholder[] = "QEVTEMP$.$$$";
 constexpr char kDevice[] = "PRNPORT";
+// プリンタに出力できませんでした。 (ERR=@)  印刷を中止します。
+constexpr char kPrintFailed[] =
+    "\x83v\x83\x8A\x83\x93\x83^\x82\xC9\x8Fo\x97\xCD\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B (ERR=@)  \x88\xF3\x8D\xFC\x82\xF0\x92\x86\x8E~\x82\xB5\x82\xDC\x82\xB7\x81" "B";
 // QEVPRN.SYS が組み込まれていません。 プリンタに出力できません。
 constexpr char kNoDriver[] =
     "QEVPRN.SYS \x82\xAA\x91g\x82\xDD\x8D\x9E\x82\xDC\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81" "B "
@@ -179,9 +182,28 @@ void PRNOPEN() {
   PRNSETUP();
 }
 
-void PRNCLOSE() { TEMPDEL(TEMPDIR() + kPlaceholder, kPrinterChannel); }
+void PRNCLOSE() {
+  // A printer that failed at the last moment is told, and the end goes on.
+  (void)PRNGUARD([] { rt::Close(kPrinterChannel); });
+  TEMPDEL(TEMPDIR() + kPlaceholder, kPrinterChannel);
+}
 
 void PRNFLUSH() { (void)rt::Lof(kPrinterChannel); }
+
+bool PRNGUARD(const std::function<void()>& printout) {
+  int code = 0;
+  try {
+    printout();
+    return true;
+  } catch (const rt::RuntimeError& e) {
+    code = e.code();
+  }
+  rt::Beep();
+  std::string line = kPrintFailed;
+  line.replace(line.find('@'), 1, std::to_string(code));
+  rt::Print(line);
+  return false;
+}
 
 void PRNSETUP(std::string_view prnlen, std::string_view prnctrl) {
   PrinterState& p = detail::Printer();

@@ -8,6 +8,7 @@
 #include "library/prompts.h"
 #include "runtime/channels.h"
 #include "runtime/console.h"
+#include "runtime/program.h"
 #include "runtime/run.h"
 #include "runtime/strings.h"
 
@@ -98,6 +99,8 @@ void TEMPCHK(const std::string& name, std::int32_t need) {
     rt::Print({t::kTempFree, need, t::kTempNeed});
     ABORTRUN();
   }
+  // A run that ends with a run-time error removes it as its normal end does.
+  rt::TempFile(name);
 }
 
 void TEMPDEL(const std::string& name, std::int16_t channel) {

@@ -57,10 +57,20 @@ Channel& OutputChannel(int n) {
   return ch;
 }
 
+// Reads the whole file of an input channel, up to its 1Ah end mark, at the
+// first statement that reads it: an input open that only tests a file (is
+// it there, may it be read, how long is it) reads none of it.
+void Load(Channel& ch);
+
+Channel& Loaded(Channel& ch) {
+  if (ch.mode == OpenMode::kInput && !ch.reader) Load(ch);
+  return ch;
+}
+
 Channel& InputChannel(int n) {
   Channel& ch = OpenChannel(n);
   if (ch.mode != OpenMode::kInput) detail::Raise(kBadFileMode);
-  return ch;
+  return Loaded(ch);
 }
 
 Channel& ByteChannel(int n) {
@@ -69,7 +79,6 @@ Channel& ByteChannel(int n) {
   return ch;
 }
 
-// Reads the whole file of an input channel, up to its 1Ah end mark.
 void Load(Channel& ch) {
   std::array<std::uint8_t, 65536> buf;
   for (;;) {
@@ -136,6 +145,7 @@ void ChannelItems(int n, std::span<const PrintItem> items, LineEnd end) {
 void SeekTo(Channel& ch, std::uint64_t pos) {
   if (pos < 1) detail::Raise(kBadRecordNumber);
   if (ch.mode == OpenMode::kInput) {
+    Loaded(ch);
     const std::uint64_t at = std::min<std::uint64_t>(pos - 1, ch.text.size());
     ch.reader = std::make_unique<ItemReader>(ch.text.substr(static_cast<std::size_t>(at)));
     ch.base = at;
@@ -166,8 +176,25 @@ void Open(std::string_view name, dos::OpenMode mode, int n, int record_len) {
   ch->file = Check(detail::Run().dos->Open(name, mode));
   ch->mode = mode;
   ch->record_len = static_cast<std::uint64_t>(record_len);
-  if (mode == OpenMode::kInput) Load(*ch);
   slot = std::move(ch);
+}
+
+void OpenStaged(std::string_view name, int n) {
+  detail::Enter();
+  std::unique_ptr<Channel>& slot = Slot(n);
+  if (slot) detail::Raise(kAlreadyOpen);
+  auto ch = std::make_unique<Channel>();
+  ch->file = Check(detail::Run().dos->OpenStaged(name));
+  ch->mode = OpenMode::kBinary;
+  slot = std::move(ch);
+}
+
+void Commit(int n) {
+  detail::Enter();
+  std::unique_ptr<Channel>& slot = Slot(n);
+  if (!slot) detail::Raise(kBadFileNumber);
+  std::unique_ptr<Channel> ch = std::move(slot);
+  Check(ch->file.Commit());
 }
 
 void Close(int n) {
@@ -243,7 +270,7 @@ std::string LineInput(int n) {
 
 bool Eof(int n) {
   Channel& ch = OpenChannel(n);
-  if (ch.mode == OpenMode::kInput) return ch.reader->Eof();
+  if (ch.mode == OpenMode::kInput) return Loaded(ch).reader->Eof();
   if (IsText(ch.mode)) detail::Raise(kBadFileMode);
   return Check(ch.file.Tell()) >= Check(ch.file.Length());
 }
@@ -257,7 +284,7 @@ void Seek(int n, std::uint64_t pos) { SeekTo(OpenChannel(n), pos); }
 
 std::uint64_t SeekPos(int n) {
   Channel& ch = OpenChannel(n);
-  if (ch.mode == OpenMode::kInput) return ch.base + ch.reader->pos() + 1;
+  if (ch.mode == OpenMode::kInput) return ch.base + Loaded(ch).reader->pos() + 1;
   return Check(ch.file.Tell()) + 1;
 }
 

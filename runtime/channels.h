@@ -49,6 +49,15 @@ inline constexpr int kMaxChannel = 15;
 
 // OPEN name FOR mode AS #n [LEN = record_len].
 void Open(std::string_view name, dos::OpenMode mode, int n, int record_len = 128);
+// An output opened for raw bytes (as mode kBinary) on a new file that takes
+// the place of name only at Commit (dos::Dos::OpenStaged): closing the
+// channel any other way, or the program's end, removes it and leaves an old
+// file of that name as it was.
+void OpenStaged(std::string_view name, int n);
+// Closes channel n and puts its file in place (an output of OpenStaged; any
+// other channel is just closed).  A failure is the run-time error of the
+// DOS, with the new file removed and the old one kept.
+void Commit(int n);
 // CLOSE #n (closing a channel that is not open does nothing), CLOSE.
 void Close(int n);
 void CloseAll();

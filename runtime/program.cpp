@@ -1,6 +1,9 @@
 // Program start and end: the main wrapper, program end, the fatal report.
 #include "runtime/program.h"
 
+#include <algorithm>
+#include <csignal>
+#include <exception>
 #include <iostream>
 #include <new>
 #include <string>
@@ -27,6 +30,26 @@ constexpr std::string_view kPlaceText = "\x94\xad\x90\xb6\x89\xd3\x8f\x8a\x20\x3
 constexpr std::string_view kUnknownPlace = "\x95\x73\x96\xbe";
 
 constexpr int kOutOfMemory = 7;
+constexpr int kIllegalCall = 5;
+
+// The temporary files of the running program (DOS names).
+std::vector<std::string>& TempFiles() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+// After a fatal report: the temporary files go as at the normal end; what
+// cannot be deleted now is told on standard error (the next start reports
+// and removes it).
+void DeleteTempFiles(detail::RunState& r, std::string_view name, std::ostream& err) {
+  for (const std::string& t : TempFiles()) {
+    const dos::Result<dos::Existence> e = r.dos->Exists(t);
+    if (!e || *e != dos::Existence::kFile) continue;
+    if (const dos::Error d = r.dos->Delete(t); d != dos::Error::kNone)
+      err << name << ": temporary file left: error " << dos::Code(d) << " (" << dos::Describe(d) << ")\n";
+  }
+  TempFiles().clear();
+}
 
 // Closes what the program left open; a failure can only be told on
 // standard error now.
@@ -60,6 +83,16 @@ std::string FatalPlace(std::string_view place) {
 
 [[noreturn]] void EndProgram() { throw ProgramEnd{0}; }
 
+void TempFile(std::string_view name) {
+  auto& names = TempFiles();
+  if (std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
+}
+
+void ForgetTempFile(std::string_view name) {
+  auto& names = TempFiles();
+  names.erase(std::remove(names.begin(), names.end(), name), names.end());
+}
+
 int RunProgram(std::string_view name, const std::function<void()>& body, std::ostream& err) {
   detail::RunState& r = detail::Run();
   int exit_code = 0;
@@ -83,6 +116,12 @@ int RunProgram(std::string_view name, const std::function<void()>& body, std::os
     fatal = true;
     code = kOutOfMemory;
     place = r.error_place;
+  } catch (const std::exception&) {
+    // A machine or library call refused its arguments: the language's
+    // illegal function call, at the innermost place it passed through.
+    fatal = true;
+    code = kIllegalCall;
+    place = r.error_place.empty() ? CurrentPlace() : r.error_place;
   }
   if (fatal) {
     err << name << ": run-time error " << code << (place.empty() ? std::string() : " in " + place) << "\n";
@@ -92,16 +131,22 @@ int RunProgram(std::string_view name, const std::function<void()>& body, std::os
     } catch (const pc98::ScriptExhausted& e) {
       err << e.message() << "\n";
       CloseQuietly(r, name, err);
+      DeleteTempFiles(r, name, err);
       return pc98::kExitScriptExhausted;
     }
   }
   CloseQuietly(r, name, err);
+  if (fatal) DeleteTempFiles(r, name, err);
+  TempFiles().clear();
   if (r.session) r.session->Finish();
   return exit_code;
 }
 
 int Main(std::string_view name, int argc, char** argv, const std::function<void()>& body) {
   const std::string prog(name);
+  // A write past the host's file-size limit is a full disk (61) for the
+  // program, never a signal that ends it.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   try {

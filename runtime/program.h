@@ -16,7 +16,10 @@
 //     (pc98::ScriptExhausted): its message on standard error, exit code 3;
 //   - an rt::RuntimeError nobody handled: the fatal report (below), then as
 //     at program end, exit code 0; std::bad_alloc is reported as error 7
-//     (out of memory);
+//     (out of memory), any other exception of the program (an argument no
+//     statement takes) as error 5 (illegal function call); after the report
+//     the temporary files the program named with rt::TempFile are deleted,
+//     as its normal end would;
 //   - a bad frontend option, an unreadable key script or a missing font
 //     before the program starts: the message on standard error, exit code 2.
 //
@@ -37,6 +40,12 @@
 namespace rt {
 
 int Main(std::string_view name, int argc, char** argv, const std::function<void()>& body);
+
+// A temporary file of the program (a DOS name), deleted after a fatal
+// report, as the program's normal end deletes it; a name already named is
+// kept once.  ForgetTempFile drops it again (the program removed it itself).
+void TempFile(std::string_view name);
+void ForgetTempFile(std::string_view name);
 
 // END: ends the program (throws rt::ProgramEnd).
 [[noreturn]] void EndProgram();

@@ -53,6 +53,20 @@ bool Contains(const std::string& s, std::string_view what) {
   return s.find(what) != std::string::npos;
 }
 
+// The numbers of the header and the scan blocks a file can hold: finite,
+// and E0 an energy a measurement can have (0 when not yet known).
+bool UsableNumbers(const SPECHDR& h, std::span<const std::uint8_t> file) {
+  for (const float v : {h.d_spacing, h.source1, h.source2, h.io_term, h.i_term, h.vic_a, h.vic_b, h.vic_c,
+                        h.jump, h.blocks_end})
+    if (!std::isfinite(v)) return false;
+  if (!(h.e0_ev >= 0.0f && h.e0_ev <= kMaxEnergyEv)) return false;
+  for (int b = 0; b < h.nb; ++b) {
+    const SCANBLK s = GetScanblk(file, SPECHDR::kSize + SCANBLK::kSize * static_cast<std::size_t>(b));
+    if (!std::isfinite(s.start) || !std::isfinite(s.step) || !std::isfinite(s.count_time)) return false;
+  }
+  return true;
+}
+
 SpecRead Refuse(SpecStatus status, std::string line) {
   SpecRead r;
   r.status = status;
@@ -103,6 +117,7 @@ SpecRead ParseSpec(std::span<const std::uint8_t> file, SPECHDR& hdr, rt::Array<S
   const std::size_t points_at = SPECHDR::kSize + SCANBLK::kSize * static_cast<std::size_t>(h.nb);
   if (file.size() < points_at + 8 * static_cast<std::size_t>(h.np))
     return Refuse(SpecStatus::kBadContent, text::kShortFile);
+  if (!UsableNumbers(h, file)) return Refuse(SpecStatus::kBadContent, text::kBadHeaderNumbers);
 
   // Convert into work arrays first: the caller's arrays change only for a
   // file that is accepted.
@@ -124,8 +139,15 @@ SpecRead ParseSpec(std::span<const std::uint8_t> file, SPECHDR& hdr, rt::Array<S
     }
     if (!(e[i] > 0.0f) || !std::isfinite(e[i]))
       return Refuse(SpecStatus::kBadContent, by_angle ? text::kBadAngle : text::kBadEnergy);
+    if (!(e[i] <= kMaxEnergyEv) || !(std::fabs(y[i]) <= kMaxAbsorption))
+      return Refuse(SpecStatus::kBadContent, text::kBadValues);
     if (i > 0 && !(e[i] > e[i - 1])) return Refuse(SpecStatus::kBadContent, text::kNotAscending);
   }
+
+  // A spectrum without any change of its absorption has no edge: no
+  // measurement gives one.
+  if (std::all_of(y.begin(), y.end(), [&](float v) { return v == y.front(); }))
+    return Refuse(SpecStatus::kBadContent, text::kBadValues);
 
   hdr = h;
   blocks.redim(1, kMaxBlocks);

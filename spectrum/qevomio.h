@@ -32,6 +32,12 @@ inline constexpr int kMaxBlocks = 10;
 // The fewest points the analysis stages can work with (edge estimate, two
 // regions of five points or more on either side of the edge).
 inline constexpr int kMinPoints = 20;
+// What no X-ray absorption measurement gives: photon energies (and E0) above
+// 1 MeV, absorption (or a normalised value) beyond 1e6 either way.  A file
+// with such a number, or with one that is no finite number, is refused
+// before anything is computed, drawn or written from it.
+inline constexpr float kMaxEnergyEv = 1.0e6f;
+inline constexpr float kMaxAbsorption = 1.0e6f;
 
 struct SPECHDR {
   static constexpr std::size_t kSize = 224;
@@ -97,7 +103,10 @@ struct SpecRead {
 // absorption(i).  Angle files convert E = (6199.214 / d) / sin(theta x
 // 0.01745329).  Refused with a message: Nb outside 1..10, Np outside 20..2001,
 // a file shorter than its header says, d or an energy not positive, energies
-// not strictly ascending.
+// not strictly ascending, an energy above kMaxEnergyEv, an absorption beyond
+// kMaxAbsorption, a header or scan-block number that is no finite number, E0
+// outside 0..kMaxEnergyEv, an absorption the same at every point (no edge).
+// Takes any bytes: every refusal is a result.
 SpecRead ParseSpec(std::span<const std::uint8_t> file, SPECHDR& hdr, rt::Array<SCANBLK>& blocks,
                    rt::Array<float>& angle, rt::Array<float>& wavelength,
                    rt::Array<float>& energy, rt::Array<float>& absorption);

@@ -4,6 +4,7 @@
 #include "spectrum/qevomio_dialog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -116,8 +117,7 @@ void OUTBASENAME(std::string& base_name, const std::string& output_name) {
 std::int16_t DISKCHK(std::int32_t need, const std::string& name) {
   rt::Place here("DISKCHK");
   if (lib::DSKSPAC(name) > need) return -1;
-  rt::Close(kOutputChannel);
-  if (const dos::Error e = rt::Dos().Delete(name); e != dos::Error::kNone) rt::RaiseDosError(e);
+  rt::Close(kOutputChannel);  // the staged output goes; an old file stays
   rt::Beep();
   rt::Print({t::kNoSpace, static_cast<long>(need), t::kNeedBytes});
   return 0;
@@ -152,6 +152,20 @@ std::int16_t OpenOutput(std::string& output_name, std::string& base_name, std::s
   }
 }
 
+bool FiniteOutput(const std::string& name, std::initializer_list<const rt::Array<float>*> arrays, int n) {
+  for (const rt::Array<float>* a : arrays)
+    for (int i = 1; i <= n; ++i)
+      if (!std::isfinite((*a)(i))) {
+        rt::Close(kOutputChannel);
+        rt::Beep();
+        std::string line = t::kNotFiniteOut;
+        line.replace(line.find('@'), 1, name);
+        rt::Print(line);
+        return false;
+      }
+  return true;
+}
+
 }  // namespace detail
 
 std::int16_t OPENXAN(std::string& output_name, SPECHDR& hdr, const rt::Array<SCANBLK>& blocks,
@@ -172,17 +186,19 @@ std::int16_t OPENCHI(std::string& output_name, lib::CHIHDR& chi, std::string& ba
                             static_cast<std::int32_t>(ChiBytesNeeded(chi)));
 }
 
-void PUTXAN(const SPECHDR& hdr, const rt::Array<SCANBLK>& blocks, const rt::Array<float>& angle,
-            const rt::Array<float>& energy, const rt::Array<float>& absorption) {
+std::int16_t PUTXAN(const SPECHDR& hdr, const rt::Array<SCANBLK>& blocks, const rt::Array<float>& angle,
+                    const rt::Array<float>& energy, const rt::Array<float>& absorption,
+                    const std::string& output_name) {
   rt::Place here("PUTXAN");
-  rt::Put(kOutputChannel, 1, XanImage(hdr, blocks, angle, energy, absorption));
-  rt::Close(kOutputChannel);
+  if (!detail::FiniteOutput(output_name, {&absorption, IsAngleAxis(hdr) ? &angle : &energy}, hdr.np)) return 0;
+  return lib::PUTOUT(kOutputChannel, output_name, XanImage(hdr, blocks, angle, energy, absorption));
 }
 
-void PUTCHI(const lib::CHIHDR& chi, const rt::Array<float>& x, const rt::Array<float>& chi_values) {
+std::int16_t PUTCHI(const lib::CHIHDR& chi, const rt::Array<float>& x, const rt::Array<float>& chi_values,
+                    const std::string& output_name) {
   rt::Place here("PUTCHI");
-  rt::Put(kOutputChannel, 1, ChiImage(chi, x, chi_values));
-  rt::Close(kOutputChannel);
+  if (!detail::FiniteOutput(output_name, {&x, &chi_values}, chi.n_points)) return 0;
+  return lib::PUTOUT(kOutputChannel, output_name, ChiImage(chi, x, chi_values));
 }
 
 void HDRCOPY(const SPECHDR& hdr, lib::CHIHDR& chi) { HdrCopy(hdr, chi); }

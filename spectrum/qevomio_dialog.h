@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -44,7 +45,7 @@ std::int16_t READSPEC(SPECHDR& hdr, rt::Array<SCANBLK>& blocks, rt::Array<float>
 void OUTBASENAME(std::string& base_name, const std::string& output_name);
 
 // The free space of the drive of name must exceed need bytes: -1.  Else
-// channel 2 is closed, the file deleted, the shortage shown: 0.
+// channel 2 is closed (nothing of the new file stays), the shortage shown: 0.
 std::int16_t DISKCHK(std::int32_t need, const std::string& name);
 
 // The open sequence of the .XAN and .CHI outputs: -1 open as channel 2,
@@ -55,10 +56,14 @@ std::int16_t OPENXAN(std::string& output_name, SPECHDR& hdr, const rt::Array<SCA
 std::int16_t OPENCHI(std::string& output_name, lib::CHIHDR& chi, std::string& base_name,
                      std::string_view axis);
 
-// The writers: the file image on channel 2, which is then closed.
-void PUTXAN(const SPECHDR& hdr, const rt::Array<SCANBLK>& blocks, const rt::Array<float>& angle,
-            const rt::Array<float>& energy, const rt::Array<float>& absorption);
-void PUTCHI(const lib::CHIHDR& chi, const rt::Array<float>& x, const rt::Array<float>& chi_values);
+// The writers: the file image on channel 2, put in place of the output
+// name when whole (lib::PUTOUT): -1 written; when the write failed, the old
+// file is kept and the user's choice comes back, 1 another name, 0 left out.
+std::int16_t PUTXAN(const SPECHDR& hdr, const rt::Array<SCANBLK>& blocks, const rt::Array<float>& angle,
+                    const rt::Array<float>& energy, const rt::Array<float>& absorption,
+                    const std::string& output_name);
+std::int16_t PUTCHI(const lib::CHIHDR& chi, const rt::Array<float>& x, const rt::Array<float>& chi_values,
+                    const std::string& output_name);
 
 // The identification fields of the spectrum header into the chi header.
 void HDRCOPY(const SPECHDR& hdr, lib::CHIHDR& chi);
@@ -75,6 +80,11 @@ namespace detail {
 // short.  -1 open, 0 left out.
 std::int16_t OpenOutput(std::string& output_name, std::string& base_name, std::string_view extension,
                         std::int32_t need);
+
+// Whether the points 1..n of every array are finite numbers; otherwise the
+// output opened on channel 2 is given up (nothing written, an old file
+// kept) with "計算結果に有限でない値があるため、ファイル @ は出力しません。".
+bool FiniteOutput(const std::string& name, std::initializer_list<const rt::Array<float>*> arrays, int n);
 
 // The saved-copies file of the analysis report, in the temporary directory.
 inline constexpr char kReportFile[] = "QEVTEMP.$$$";

@@ -27,12 +27,22 @@ namespace {
 
 namespace t = dlgtext;
 
-// Announces an output being written, writes it, and ends with an empty line.
-template <typename Writer>
-void WriteOutput(const char* what, const std::string& name, Writer write) {
-  rt::Print(std::string(what) + name + t::kWriting);
-  write();
-  rt::Print();
+// One output of the pass: while open() gives a file, announces it, writes
+// it and ends with an empty line; a write that failed leaves the output out
+// or, when the user wants another name, asks the base name and opens again.
+template <typename Open, typename Writer>
+void WriteOutput(const char* what, std::string& output_name, std::string& base_name, Open open, Writer write) {
+  while (open() != 0) {
+    rt::Print(std::string(what) + output_name + t::kWriting);
+    const std::int16_t r = write();
+    rt::Print();
+    if (r == -1) return;
+    if (r == 0) {
+      output_name = "";
+      return;
+    }
+    OUTBASENAME(base_name, output_name);
+  }
 }
 
 }  // namespace
@@ -78,21 +88,25 @@ void QEVOMIR() {
     CONDEDIT(cond, spec, chihdr, fthdr, base_name, output_name, input_name);
     n = spec.np;
     BKGNORM(spec, blocks, cond, wavelength, energy, chistart, absorption, n);
-    if (cond.MEASURED != 0 && OPENXAN(output_name, spec, blocks, base_name) != 0)
-      WriteOutput(t::kWritingXan, output_name,
-                  [&] { PUTXAN(spec, blocks, angle, energy, absorption); });
+    if (cond.MEASURED != 0)
+      WriteOutput(
+          t::kWritingXan, output_name, base_name, [&] { return OPENXAN(output_name, spec, blocks, base_name); },
+          [&] { return PUTXAN(spec, blocks, angle, energy, absorption, output_name); });
     HDRCOPY(spec, chihdr);
     CHIEXTR(chihdr, cond, energy, absorption, angle, chi, chistart, n, base_name);
     if (n <= 0) continue;  // no chi for this spectrum: nothing to write or transform
-    if (OPENCHI(output_name, chihdr, base_name, lib::kChiAxisEnergy) != 0)
-      WriteOutput(t::kWritingChi, output_name, [&] { PUTCHI(chihdr, energy, chi); });
+    WriteOutput(
+        t::kWritingChi, output_name, base_name,
+        [&] { return OPENCHI(output_name, chihdr, base_name, lib::kChiAxisEnergy); },
+        [&] { return PUTCHI(chihdr, energy, chi, output_name); });
     rt::Array<float> re(kMaxPoints);
     CHI2FTHDR(chihdr, fthdr, base_name + ".CHI");
     FTSTAGE(spec, blocks, chihdr, fthdr, cond, energy, angle, chi, wavelength, re, absorption,
             magnitude, n, base_name);
     if (fthdr.nr <= 0) continue;  // no transform
-    if (OPENFT(output_name, fthdr, base_name) != 0)
-      WriteOutput(t::kWritingFt, output_name, [&] { PUTFT(fthdr, re, absorption); });
+    WriteOutput(
+        t::kWritingFt, output_name, base_name, [&] { return OPENFT(output_name, fthdr, base_name); },
+        [&] { return PUTFT(fthdr, re, absorption, output_name); });
   }
 }
 

@@ -2,6 +2,7 @@
 #include "spectrum/qevphio_ft.h"
 
 #include "library/dialogs.h"
+#include "library/files.h"
 #include "runtime/channels.h"
 #include "runtime/console.h"
 #include "runtime/run.h"
@@ -28,10 +29,11 @@ void CHI2FTHDR(const lib::CHIHDR& chi, FTHDR& fthdr, const std::string& name) {
   SetField(fthdr.source, lib::FNNAME(name));
 }
 
-void PUTFT(const FTHDR& fthdr, const rt::Array<float>& re, const rt::Array<float>& im) {
+std::int16_t PUTFT(const FTHDR& fthdr, const rt::Array<float>& re, const rt::Array<float>& im,
+                   const std::string& name) {
   rt::Place here("PUTFT");
-  rt::Put(2, 1, FtImage(fthdr, re, im));
-  rt::Close(2);
+  if (!detail::FiniteOutput(name, {&re, &im}, fthdr.nr)) return 0;
+  return lib::PUTOUT(2, name, FtImage(fthdr, re, im));
 }
 
 std::int16_t OPENFT(std::string& output_name, FTHDR& fthdr, std::string& base_name) {

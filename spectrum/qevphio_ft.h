@@ -18,8 +18,11 @@ namespace spectrum {
 // them); the FT source is name without drive and directory.
 void CHI2FTHDR(const lib::CHIHDR& chi, FTHDR& fthdr, const std::string& name);
 
-// The header and nR pairs (Re, Im) on channel 2, which is then closed.
-void PUTFT(const FTHDR& fthdr, const rt::Array<float>& re, const rt::Array<float>& im);
+// The header and nR pairs (Re, Im) on channel 2, put in place of name when
+// whole (lib::PUTOUT): -1 written, else 1 another name, 0 left out (the old
+// file kept).
+std::int16_t PUTFT(const FTHDR& fthdr, const rt::Array<float>& re, const rt::Array<float>& im,
+                   const std::string& name);
 
 // QEVOMIR's FT output: title set and the header shown, base + ".FT" opened
 // new as channel 2 (the output sequence of the .XAN and .CHI files, with

@@ -152,6 +152,8 @@ void SysLine(std::string_view raw, FTHDR& ft, CONDREC& c) {
   }
 }
 
+constexpr std::uint64_t kMaxSettingsBytes = 64u << 10;
+
 void SYSREAD(lib::CHIHDR& /*chi*/, FTHDR& ft, CONDREC& c) {
   rt::Place here("SYSREAD");
   CONDSTART(c);
@@ -167,6 +169,12 @@ void SYSREAD(lib::CHIHDR& /*chi*/, FTHDR& ft, CONDREC& c) {
   std::string mode = "I";
   lib::OPNFILE(name, mode, kSettingsChannel);
   if (!mode.empty()) return;  // given up in the recovery menu: the start values stand
+  // A settings file is a dozen short lines; anything far larger is no
+  // settings file and is not read (the start values stand).
+  if (rt::Lof(kSettingsChannel) > kMaxSettingsBytes) {
+    rt::Close(kSettingsChannel);
+    return;
+  }
   while (!rt::Eof(kSettingsChannel)) SysLine(rt::LineInput(kSettingsChannel), ft, c);
   rt::Close(kSettingsChannel);
   rt::Print(t::kSysRead);

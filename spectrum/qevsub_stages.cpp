@@ -12,6 +12,7 @@
 #include "library/dialogs.h"
 #include "library/graphics.h"
 #include "library/numeric.h"
+#include "library/printer.h"
 #include "library/prompts.h"
 #include "library/theory.h"
 #include "pc98/keyboard.h"
@@ -295,7 +296,7 @@ void FKEYPOLL(std::int16_t& mode, std::int16_t row, std::int16_t& lastrow) {
       lib::ABORTASK();
     } else if (key->IsFunctionKey(10)) {
       rt::ViewPrint(row + 5, lastrow);
-      SCRCOPY();
+      (void)lib::PRNGUARD(SCRCOPY);
       rt::ViewPrint(row, lastrow);
       rt::Cls();
       continue;
@@ -553,7 +554,8 @@ void FTSTAGE(SPECHDR& hdr, rt::Array<SCANBLK>& blocks, lib::CHIHDR& chihdr, FTHD
     rt::Color(28);
     rt::Print(t::kPrintingReport);
     rt::Color(kNormal);
-    ANALRPT(hdr, blocks, chihdr, fthdr, cond, peakR, peakA, npeaks, base);
+    // A printer that fails ends the report, not the pass: the .FT follows.
+    (void)lib::PRNGUARD([&] { ANALRPT(hdr, blocks, chihdr, fthdr, cond, peakR, peakA, npeaks, base); });
     rt::Cls();
     rt::ViewPrint(2, 24);
   }

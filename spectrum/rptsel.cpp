@@ -16,6 +16,7 @@
 #include "runtime/bytes.h"
 #include "runtime/channels.h"
 #include "runtime/console.h"
+#include "runtime/error.h"
 #include "runtime/input.h"
 #include "runtime/run.h"
 #include "spectrum/detail/report_texts.h"
@@ -172,26 +173,50 @@ void SCRSAVE(std::int16_t n, std::int16_t x0) {
   detail::SavedCopiesOpen();
   rt::Color(1);
   rt::Print(t::kSaving, rt::kNoEnd);
-  const std::int32_t p = rt::GetI32(Get(0, 4), 0);
-  std::array<std::uint8_t, 8> entry{};
-  rt::PutI16(entry, 0, length);
-  rt::PutI16(entry, 2, kBands);
-  rt::PutI32(entry, 4, p);
-  Put(8 * static_cast<std::uint64_t>(n) - 4, entry);
-  std::vector<std::uint8_t> record(static_cast<std::size_t>(length));
+  // The file as it is, with the copy added, is written anew beside it and
+  // takes its place only when whole: a failed write (a full disk) loses
+  // this copy, never the copies saved before it.
+  std::vector<std::uint8_t> image(static_cast<std::size_t>(std::min<std::uint64_t>(rt::Lof(kChannel), 1u << 24)));
+  if (!image.empty()) rt::Get(kChannel, 1, image);
+  rt::Close(kChannel);
+  if (image.size() < static_cast<std::size_t>(kImages)) image.resize(static_cast<std::size_t>(kImages), 0);
+  const std::int32_t p = rt::GetI32(image, 0);
+  const std::size_t end = static_cast<std::size_t>(kImages) + static_cast<std::size_t>(std::max(p, 0)) +
+                          static_cast<std::size_t>(kBands) * static_cast<std::size_t>(length);
+  if (image.size() < end) image.resize(end, 0);
+  const std::size_t at = 8 * static_cast<std::size_t>(n) - 4;
+  rt::PutI16(image, at, length);
+  rt::PutI16(image, at + 2, kBands);
+  rt::PutI32(image, at + 4, p);
   for (int b = 0; b < kBands; ++b) {
     const std::string band = lib::GRIMLINE(static_cast<std::int16_t>(24 * b));
-    std::fill(record.begin(), record.end(), 0);
-    std::copy_n(band.begin(), std::min(band.size(), record.size()), record.begin());
-    Put(static_cast<std::uint64_t>(kImages) + static_cast<std::uint64_t>(p) +
-            static_cast<std::uint64_t>(b) * static_cast<std::uint64_t>(length),
-        record);
+    const std::size_t off = static_cast<std::size_t>(kImages) + static_cast<std::size_t>(std::max(p, 0)) +
+                            static_cast<std::size_t>(b) * static_cast<std::size_t>(length);
+    std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(off), length, 0);
+    std::copy_n(band.begin(), std::min<std::size_t>(band.size(), static_cast<std::size_t>(length)),
+                image.begin() + static_cast<std::ptrdiff_t>(off));
   }
-  std::array<std::uint8_t, 4> total{};
-  rt::PutI32(total, 0, p + kBands * length);
-  Put(0, total);
-  rt::Close(kChannel);
+  rt::PutI32(image, 0, p + kBands * length);
+  bool saved = true;
+  try {
+    rt::OpenStaged(detail::SavedCopiesName(), kChannel);
+    rt::Put(kChannel, 1, image);
+    rt::Commit(kChannel);
+  } catch (const rt::RuntimeError& e) {
+    rt::Close(kChannel);
+    saved = false;
+    rt::Locate(rt::CsrLin(), 1);
+    rt::Beep();
+    std::string line = t::kCopyNotSaved;
+    line.replace(line.find('@'), 1, detail::SavedCopiesName());
+    rt::Print(line + " (ERR=" + std::to_string(e.code()) + ")");
+  }
   rt::Locate(rt::CsrLin(), 1);
+  if (!saved) {
+    (void)lib::GRIMEND();
+    rt::Color(6);
+    return;
+  }
   std::string done = t::kSaved;
   done.resize(22, ' ');  // blanks up to column 22
   rt::Print(done, rt::kNoEnd);

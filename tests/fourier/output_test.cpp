@@ -25,7 +25,7 @@ class Output : public BelugoTest {
     run->Run([&] {
       got = fourier::OPENFT2(ft_name, ft, "B:SYN.CHI");
       labels = {rt::KeyText(1), rt::KeyText(2), rt::KeyText(7), rt::KeyText(8), rt::KeyText(9), rt::KeyText(10)};
-      if (got == -1) spectrum::PUTFT(ft, re, im);
+      if (got == -1) spectrum::PUTFT(ft, re, im, ft_name);
     });
     return got;
   }

@@ -195,7 +195,7 @@ TEST_F(Qev, OpenSequenceOverwriteIgnoreAndSkip) {
   ASSERT_EQ(OPENCHI(out, chi, base, lib::kChiAxisEnergy), -1);
   EXPECT_EQ(out, "B:CU.CHI");
   rt::Array<float> x(2001), y(2001);
-  PUTCHI(chi, x, y);
+  PUTCHI(chi, x, y, out);
   EXPECT_EQ(fs::file_size(b.path() / "CU.CHI"), 224u + 24u);
   const std::string bytes = ReadHost(b.path() / "CU.CHI");
   EXPECT_EQ(bytes.substr(0, 34), "EXAFS Chi(PhotoElectron Energy/eV)");
