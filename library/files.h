@@ -55,5 +55,11 @@ std::string TEMPDIR();
 // need < 0: the file must exist.  Returns only when ready.
 void TEMPCHK(const std::string& name, std::int32_t need);
 void TEMPDEL(const std::string& name, std::int16_t channel);
+// Whether the temporary directory was found write-protected (a read-only
+// system disk) when the printer channel was opened: the program then goes
+// on without the temporary files (no saved graph copies, the printer
+// reached directly or not at all).
+bool TempProtected();
+void SetTempProtected(bool on);
 
 }  // namespace lib

@@ -61,8 +61,8 @@ void PRNFLUSH();
 // Runs one printout (a report, a hard copy).  A file error on the way (the
 // printer command failing, the collected printer file filling its disk, a
 // saved copy that cannot be read) ends the printout there with a beep and
-// "プリンタに出力できませんでした。 (ERR=n)  印刷を中止します。", and the
-// program goes on: false.  True when the printout went through.
+// "プリンタに出力できませんでした。 (ERR=n)  印刷を中止します。" and a key
+// wait (ANYKEY), and the program goes on: false.  True when the printout went through.
 bool PRNGUARD(const std::function<void()>& printout);
 
 // Width and kind from the environment values, then PRNCODES:

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "dos/dos.h"
+#include "library/detail/console.h"
+#include "library/detail/texts.h"
 #include "library/files.h"
 #include "library/graphics.h"
 #include "library/printer.h"
@@ -151,6 +153,28 @@ std::int16_t AskKind() {
 
 const PrinterCodes& Codes() { return detail::Printer().codes; }
 
+// Opens the placeholder as channel 3; false when its disk is
+// write-protected (70, or 75 for a directory that may not be written).
+bool OpenPlaceholder(const std::string& placeholder) {
+  try {
+    rt::Open(placeholder, dos::OpenMode::kOutput, kPrinterChannel);
+    return true;
+  } catch (const rt::RuntimeError& e) {
+    if (e.code() != 70 && e.code() != 75) throw;
+  }
+  return false;
+}
+
+// The temporary directory and, for a drive on a host directory, that
+// directory: "A:\ (/home/user/.local/share/xas-suite/A)".
+std::string SystemDiskText() {
+  std::string s = TEMPDIR();
+  if (dos::Drive* d = rt::Dos().DriveOf(s[0])) {
+    if (auto host = d->HostDirectory({}); host) s += " (" + host->string() + ")";
+  }
+  return s;
+}
+
 }  // namespace
 
 namespace detail {
@@ -172,7 +196,18 @@ void PRNOPEN() {
     rt::Print(kNoDriver);
     if (YESNO(kGoOn) == 0) ABORTRUN();
   }
-  rt::Open(placeholder, dos::OpenMode::kOutput, kPrinterChannel);
+  if (!OpenPlaceholder(placeholder)) {
+    // A read-only system disk: said with where it is; the printer driver's
+    // device is then reached directly, and without the driver nothing can
+    // collect a printout (each printout says so and the program goes on).
+    SetTempProtected(true);
+    rt::Beep();
+    rt::Print(detail::WithName(detail::text::kTempProtected, SystemDiskText()));
+    rt::Print(detail::text::kTempProtected2);
+    if (rt::Dos().HasPrinterDevice()) rt::Open(device, dos::OpenMode::kAppend, kPrinterChannel);
+    PRNSETUP();
+    return;
+  }
   // Appending: without the driver PRNPORT is an ordinary file, and what an
   // earlier run collected there stays (the driver's device appends anyway).
   const int n = rt::FreeFile();
@@ -202,6 +237,7 @@ bool PRNGUARD(const std::function<void()>& printout) {
   std::string line = kPrintFailed;
   line.replace(line.find('@'), 1, std::to_string(code));
   rt::Print(line);
+  ANYKEY();  // read before the screen moves on
   return false;
 }
 

@@ -16,8 +16,10 @@ namespace lib {
 
 namespace {
 
-// State: the temporary directory once computed ("" until the first call).
+// State: the temporary directory once computed ("" until the first call),
+// and whether it was found write-protected.
 std::string g_tempdir;
+bool g_protected = false;
 
 // The drive of a name: its first two characters ("A:").
 std::string DriveOf(std::string_view name) {
@@ -33,7 +35,10 @@ void Delete(const std::string& name) {
 }  // namespace
 
 namespace detail {
-void ResetTempio() { g_tempdir.clear(); }
+void ResetTempio() {
+  g_tempdir.clear();
+  g_protected = false;
+}
 }  // namespace detail
 
 std::string TEMPDIR() {
@@ -103,9 +108,13 @@ void TEMPCHK(const std::string& name, std::int32_t need) {
   rt::TempFile(name);
 }
 
+bool TempProtected() { return g_protected; }
+void SetTempProtected(bool on) { g_protected = on; }
+
 void TEMPDEL(const std::string& name, std::int16_t channel) {
   rt::Place here("TEMPDEL");
   rt::Close(channel);
+  if (g_protected) return;  // nothing could be made there
   if (FILEXIST(name) == -1) {
     Delete(name);
     return;

@@ -204,7 +204,9 @@ std::int16_t PUTCHI(const lib::CHIHDR& chi, const rt::Array<float>& x, const rt:
 void HDRCOPY(const SPECHDR& hdr, lib::CHIHDR& chi) { HdrCopy(hdr, chi); }
 
 void PROGEXIT() {
-  rt::CloseAll();
+  // The outputs are in place by now; a close that fails is the printer's
+  // (its command ended badly), told and not fatal.
+  (void)lib::PRNGUARD([] { rt::CloseAll(); });
   lib::TEMPDEL(lib::TEMPDIR() + detail::kReportFile, detail::kReportChannel);
   lib::PRNCLOSE();
   rt::EndProgram();

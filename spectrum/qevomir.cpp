@@ -66,10 +66,13 @@ void QEVOMIR() {
   rt::Print(std::string(t::kProgramTitle) + "  QEVOMIR  Ver. " + kQevomirVersion);
   rt::Print();
   lib::PRNOPEN();
-  const std::string report = lib::TEMPDIR() + detail::kReportFile;
-  lib::TEMPCHK(report, 0);
-  rt::Open(report, dos::OpenMode::kOutput, detail::kReportChannel);
-  rt::Close(detail::kReportChannel);
+  // On a read-only system disk the run goes on without the saved copies.
+  if (!lib::TempProtected()) {
+    const std::string report = lib::TEMPDIR() + detail::kReportFile;
+    lib::TEMPCHK(report, 0);
+    rt::Open(report, dos::OpenMode::kOutput, detail::kReportChannel);
+    rt::Close(detail::kReportChannel);
+  }
   SYSREAD(chihdr, fthdr, cond);
 
   for (;;) {

@@ -426,6 +426,9 @@ PhAmpResult PHAMPCORR(FTHDR& fthdr, PhAmpTables& tables, const TableLoader& load
 // Transform range and window
 
 float Round5(float v) {
+  // A value whose 1e-5 units do not fit the grid's 32-bit count is no grid
+  // value: left as it is, for the caller's range check to refuse.
+  if (!(std::fabs(v) < kMaxGridValue)) return v;
   return static_cast<float>(static_cast<double>(rt::CInt(v * 100000.0f)) / 100000.0);
 }
 

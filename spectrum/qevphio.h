@@ -232,6 +232,10 @@ long FtBytesNeeded(const FTHDR& fthdr);
 std::vector<std::uint8_t> FtImage(const FTHDR& fthdr, const rt::Array<float>& re,
                                   const rt::Array<float>& im);
 
+// The largest magnitude of a grid value (k, r, dr in their units): its
+// count of 1e-5 units fits 31 bits, and rmin + 2000 dr in those units fits
+// any index product of the grid.  Larger typed or set values are refused.
+inline constexpr float kMaxGridValue = 21474.0f;
 // v rounded to a whole multiple of 1e-5 (ties to even), in single.
 float Round5(float v);
 

@@ -10,6 +10,7 @@
 #include "runtime/items.h"
 #include "runtime/strings.h"
 #include "spectrum/gjlsqr.h"
+#include "spectrum/qevphio.h"
 #include "spectrum/spline.h"
 
 namespace spectrum {
@@ -687,7 +688,10 @@ FtStatus FTDIRECT(FTHDR& fthdr, float rmax, const rt::Array<float>& k, const rt:
                   rt::Array<float>& mag, rt::Array<float>& peakR, rt::Array<float>& peakA,
                   std::int16_t& npeaks) {
   npeaks = 0;
-  if (!(fthdr.dr > 0.0f)) return FtStatus::kBadRPoints;
+  // rmin and dr within the grid's reach: R0 + (j - 1) D below stays far
+  // inside 64 bits.
+  if (!(fthdr.dr > 0.0f) || !(fthdr.dr < kMaxGridValue) || !(std::fabs(fthdr.rmin) < kMaxGridValue))
+    return FtStatus::kBadRPoints;
   const double span = static_cast<double>((rmax - fthdr.rmin) / fthdr.dr);
   if (!std::isfinite(span) || span > 4000.0 || span < -4000.0) return FtStatus::kBadRPoints;
   const long nR = rt::CInt(span) + 1;

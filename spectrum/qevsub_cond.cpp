@@ -139,11 +139,11 @@ void SysLine(std::string_view raw, FTHDR& ft, CONDREC& c) {
   } else if (key == "EXTMETH") {
     if (n >= 0 && n <= 2) c.EXTMETH = static_cast<std::int16_t>(n);
   } else if (key == "FTRMIN") {
-    if (v >= 0.0f) ft.rmin = v;
+    if (v >= 0.0f && v < kMaxGridValue) ft.rmin = v;
   } else if (key == "FTRMAX") {
-    if (v > 0.0f) c.FTRMAX = v;
+    if (v > 0.0f && v < kMaxGridValue) c.FTRMAX = v;
   } else if (key == "FTRINTV") {
-    if (v > 0.0f) ft.dr = v;
+    if (v > 0.0f && v < kMaxGridValue) ft.dr = v;
   } else if (key == "COPYOFF") {
     for (int d = 1; d <= 6; ++d)
       c.COPYON(d) = value.find(static_cast<char>('0' + d)) != std::string::npos ? 0 : -1;
@@ -330,10 +330,14 @@ void CONDEDIT(CONDREC& c, SPECHDR& spec, lib::CHIHDR& /*chi*/, FTHDR& ft, std::s
       case 10: {
         float r = 0.0f;
         for (;;) {
-          ft.rmin = Round5(lib::DFINREAL(t::kRminPrompt, ft.rmin));
+          // A value beyond the grid's reach is refused like any other
+          // out-of-range answer.
+          const float typed = lib::DFINREAL(t::kRminPrompt, ft.rmin);
+          const bool fits = std::fabs(typed) < kMaxGridValue;
+          if (fits) ft.rmin = Round5(typed);
           if (ft.rmin < 0.0f) ft.rmin = 0.0f;
           r = lib::DFINREAL(t::kRmaxPrompt, c.FTRMAX);
-          if (ft.rmin + ft.dr <= r && r <= ft.rmin + 2000 * ft.dr) break;
+          if (fits && std::fabs(r) < kMaxGridValue && ft.rmin + ft.dr <= r && r <= ft.rmin + 2000 * ft.dr) break;
           rt::Beep();
           rt::Print(t::kBadRange);
         }
@@ -343,8 +347,11 @@ void CONDEDIT(CONDREC& c, SPECHDR& spec, lib::CHIHDR& /*chi*/, FTHDR& ft, std::s
       }
       case 11:
         for (;;) {
-          ft.dr = Round5(lib::DFINREAL(t::kDrPrompt, ft.dr));
-          if (ft.rmin + 2000 * ft.dr >= c.FTRMAX) break;
+          const float typed = lib::DFINREAL(t::kDrPrompt, ft.dr);
+          if (typed > 0.0f && typed < kMaxGridValue) {
+            ft.dr = Round5(typed);
+            if (ft.rmin + 2000 * ft.dr >= c.FTRMAX) break;
+          }
           rt::Beep();
           rt::Print(text::kBadRPoints);
         }
@@ -363,6 +370,10 @@ void CONDEDIT(CONDREC& c, SPECHDR& spec, lib::CHIHDR& /*chi*/, FTHDR& ft, std::s
   }
   rt::Locate(16, 1);
   if (c.RPTON != 0) {
+    // Graph copies 1 to 5 are saved in the temporary directory: without one
+    // that can be written the report has the text and the FT graph only.
+    if (lib::TempProtected())
+      for (int n = 1; n <= 5; ++n) c.COPYON(n) = 0;
     TMPRESV(c);
     (void)lib::PRNINIT(1);  // asks the printer's width and kind now when unknown
   }

@@ -215,3 +215,59 @@ TEST_F(Files, CurrentDriveAndDirectoryCompleteNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A staged output: nothing of it is seen until it is committed; then it
+// replaces the old file (with the old file's permissions); closed any other
+// way it leaves nothing behind.  On a host drive and on a memory drive.
+TEST_F(Files, StagedOutputsTakeThePlaceOfTheirNameOnlyWhenCommitted) {
+  WriteFile(tmp_ / "OLD.FT", "old");
+  ::chmod((tmp_ / "OLD.FT").c_str(), 0640);
+  auto f = dos_->OpenStaged("B:OLD.FT");
+  ASSERT_TRUE(f.ok());
+  EXPECT_EQ(f->Write("new contents"), Error::kNone);
+  EXPECT_EQ(ReadFile(tmp_ / "OLD.FT"), "old");
+  auto listing = dos_->List("B:*.*");
+  ASSERT_TRUE(listing.ok());
+  EXPECT_EQ(listing->entries.size(), 1u);  // the staged file is seen by no listing
+  EXPECT_TRUE(dos_->OpenStaged("B:NEW.FT").ok());  // dropped at once: nothing stays
+  EXPECT_FALSE(fs::exists(tmp_ / "NEW.FT"));
+  EXPECT_EQ(f->Commit(), Error::kNone);
+  EXPECT_EQ(ReadFile(tmp_ / "OLD.FT"), "new contents");
+  struct stat st{};
+  ASSERT_EQ(::stat((tmp_ / "OLD.FT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  auto g = dos_->OpenStaged("B:GONE.FT");
+  ASSERT_TRUE(g.ok());
+  EXPECT_EQ(g->Write("partial"), Error::kNone);
+  EXPECT_EQ(g->Close(), Error::kNone);
+  std::size_t host_files = 0;
+  for (const auto& e : fs::directory_iterator(tmp_.path())) {
+    (void)e;
+    ++host_files;
+  }
+  EXPECT_EQ(host_files, 1u);  // only OLD.FT: no partial or hidden file
+  EXPECT_EQ(dos_->OpenStaged("B:\\").error(), Error::kBadFileName);
+
+  // The memory drive: a staged file takes room, a full drive fails the
+  // write and leaves the old file.
+  dos::Dos d;
+  auto mem = std::make_unique<dos::MemDrive>(20);
+  dos::MemDrive* m = mem.get();
+  d.Mount('A', std::move(mem));
+  ASSERT_EQ(m->AddFile("\\X.CHI", "0123456789"), Error::kNone);
+  auto h = d.OpenStaged("A:X.CHI");
+  ASSERT_TRUE(h.ok());
+  EXPECT_EQ(h->Write("abcdefghijklmnop"), Error::kDiskFull);
+  EXPECT_EQ(h->Close(), Error::kNone);
+  EXPECT_EQ(*m->Contents("\\X.CHI"), "0123456789");
+  auto k = d.OpenStaged("A:X.CHI");
+  ASSERT_TRUE(k.ok());
+  EXPECT_EQ(k->Write("abc"), Error::kNone);
+  EXPECT_EQ(k->Commit(), Error::kNone);
+  EXPECT_EQ(*m->Contents("\\X.CHI"), "abc");
+}
+
+}  // namespace

@@ -272,6 +272,9 @@ TEST_F(Dialogs, OutputDialogueOpensANewFileOnChannelTwo) {
   EXPECT_EQ(rt::KeyText(10), "OUT");  // typed back with f10
   EXPECT_EQ(name, "B:OUT.CHI");
   EXPECT_TRUE(rt::IsOpen(2));
+  // Written beside its name: the file is there once it is complete.
+  EXPECT_FALSE(fs::exists(b / "OUT.CHI"));
+  rt::Commit(2);
   EXPECT_TRUE(fs::exists(b / "OUT.CHI"));
 }
 
@@ -299,10 +302,12 @@ TEST_F(Dialogs, ExistingOutputFileOverwrittenWithO) {
   EXPECT_EQ(rows[2], "同名ファイル B:OUT.CHI が既に存在します。");
   EXPECT_EQ(rows[3], kMenuC);
   EXPECT_EQ(rows[4], " [O] : 重ね書き           [F] : ディレクトリ表示");
-  EXPECT_EQ(fs::file_size(b / "OUT.CHI"), 0u);
+  // The old file stays whole until the new one is complete.
+  EXPECT_EQ(fs::file_size(b / "OUT.CHI"), 300u);
   const std::uint8_t bytes[] = {7, 7};
   rt::Put(2, 1, bytes);
-  rt::Close(2);
+  EXPECT_EQ(fs::file_size(b / "OUT.CHI"), 300u);
+  rt::Commit(2);
   EXPECT_EQ(ReadHost(b / "OUT.CHI"), "\x07\x07");
 }
 

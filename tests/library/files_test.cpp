@@ -254,12 +254,12 @@ TEST_F(Open, NewNameIsCreatedWithoutAWord) {
   EXPECT_EQ(Opn("", name, "BN"), "");
   EXPECT_EQ(name, "A:\\NEW.CHI");
   EXPECT_TRUE(rt::IsOpen(2));
-  EXPECT_TRUE(fs::exists(a / "NEW.CHI"));
+  EXPECT_FALSE(fs::exists(a / "NEW.CHI"));  // written beside it, in place when complete
   EXPECT_EQ(Screen().find_first_not_of('\n'), std::string::npos);
   EXPECT_EQ(Beeps(), 0);
   const std::uint8_t bytes[] = {1, 2, 3};
   rt::Put(2, 1, bytes);  // raw bytes
-  rt::Close(2);
+  rt::Commit(2);
   EXPECT_EQ(ReadHost(a / "NEW.CHI"), std::string("\x01\x02\x03"));
 }
 
@@ -287,7 +287,7 @@ TEST_F(Open, ChoicesAtAnExistingOutputName) {
     bool open;
     const char* contents;
   } cases[] = {
-      {"o", "", "A:\\X.CHI", true, ""},            // overwrite: emptied and open
+      {"o", "", "A:\\X.CHI", true, "old data"},    // overwrite: open beside it, the old data until it is complete
       {"i", "I", "A:\\X.CHI", false, "old data"},  // ignore
       {"c", "C", "A:\\X.CHI", false, "old data"},  // another name
       {"{HELP}{ROLLUP}c", "C", "A:\\X.CHI", false, "old data"},  // HELP is no "O"
@@ -496,14 +496,14 @@ TEST_F(Open, NotReadyAndWriteProtectedDisks) {
   EXPECT_NE(screen.find("ファイル C:\\OUT.CHI またはディスクが書き込み禁止です。"), std::string::npos) << screen;
 }
 
-TEST_F(Open, OverwriteChecksTheRoomBeforeEmptyingTheOldFile) {
+TEST_F(Open, OverwriteChecksTheRoomBesideTheOldFile) {
   struct Case {
     std::int32_t need;
     const char* mode;
     std::size_t size_after;
   } cases[] = {
-      {550, "", 0},     // 100 free + 500 of the old file > 550: emptied and open
-      {600, "C", 500},  // not more than 600: the old file stays whole
+      {99, "", 500},    // 100 free > 99: open beside the old file, which stays until the new one is whole
+      {100, "C", 500},  // not more than 100 (the old file's 500 do not count): the old file stays whole
   };
   for (const Case& c : cases) {
     run.reset();

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <new>
+#include <stdexcept>
 
 #include "run_fixture.h"
 #include "runtime/array.h"
@@ -67,6 +69,26 @@ TEST_F(Program, AnUnhandledErrorIsReportedWithItsPlaceAndAKeyWait) {
   EXPECT_EQ(rows[4], "何かキーを押してください");
   EXPECT_EQ(run->frontend().used(), 1);  // the report waited for the key
   EXPECT_EQ(run->err(), "test: run-time error 53 in OPNREAD\n");
+}
+
+// Any other exception reaching the top (a machine call refusing its
+// arguments) is the run-time error report too, error 5, and the program's
+// temporary files are removed as at its normal end.
+TEST_F(Program, AnyExceptionIsReportedAndTheTemporaryFilesRemoved) {
+  Start("x");
+  const int code = run->Run([] {
+    rt::Open("A:\QEVTEMP.$$$", dos::OpenMode::kOutput, 5);
+    rt::Close(5);
+    rt::TempFile("A:\QEVTEMP.$$$");
+    rt::Place here("PLOTFT");
+    throw std::invalid_argument("pc98: empty or infinite world window");
+  });
+  EXPECT_EQ(code, 0);
+  const auto rows = Rows(run->Screen());
+  EXPECT_EQ(rows[1], "実行時エラーが発生しました。 (ERR=5)");
+  EXPECT_EQ(rows[2], "発生箇所 : PLOTFT");
+  EXPECT_EQ(run->err(), "test: run-time error 5 in PLOTFT\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "QEVTEMP.$$$"));
 }
 
 TEST_F(Program, AnErrorWithoutAPlaceIsReportedWhereItLeft) {

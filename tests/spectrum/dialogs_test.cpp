@@ -171,11 +171,13 @@ TEST_F(Qev, FreeSpaceMustExceedTheNeed) {
   Start("");
   MountWithFreeSpace('B', b.path(), 1000);
   for (std::int32_t need : {999, 1000}) {
-    rt::Open("B:X.CHI", dos::OpenMode::kBinary, 2);
+    fs::remove(b.path() / "X.CHI");
+    rt::OpenStaged("B:X.CHI", 2);
     const std::int16_t r = DISKCHK(need, "B:X.CHI");
     EXPECT_EQ(r, need < 1000 ? -1 : 0) << need;
+    EXPECT_EQ(rt::IsOpen(2), need < 1000);  // a shortage gives the new file up
+    if (rt::IsOpen(2)) rt::Commit(2);
     EXPECT_EQ(fs::exists(b.path() / "X.CHI"), need < 1000);
-    rt::Close(2);
   }
   EXPECT_NE(Screen().find("ディスクの残り容量が不足しています。 1000 バイト以上必要です。"),
             std::string::npos)

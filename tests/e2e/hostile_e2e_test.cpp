@@ -1,0 +1,346 @@
+// Hostile input and a failing machine, end to end: the real qevomir and
+// belugo, headless, on files with impossible numbers, a write that fails
+// midway, a printer that fails, huge typed numbers, a huge input file and a
+// read-only system disk.  Each run must end normally (exit 0), say what went
+// wrong on its screen, and leave the drives as a user expects: no partial
+// or hidden file, an old file kept, no temporary file on A:.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_files.h"
+#include "tests/support/shared_data.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using e2e::ReadFile;
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+void PutF32(std::string& b, std::size_t off, float v) {
+  std::uint32_t u;
+  std::memcpy(&u, &v, 4);
+  for (int i = 0; i < 4; ++i) b[off + static_cast<std::size_t>(i)] = static_cast<char>((u >> (8 * i)) & 0xFF);
+}
+
+bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+
+// What the child does before it runs the program.
+struct Limits {
+  long file_size = -1;        // RLIMIT_FSIZE in bytes, -1 none
+  bool unprivileged = false;  // drop to user 65534 when running as root (permissions then apply)
+  bool snaps = true;          // --snap-dir (the pictures are files too, under the same limit)
+};
+
+struct Outcome {
+  int status = -1;      // exit status, -1 when it did not exit
+  long max_rss_kb = 0;  // the child's peak resident size
+};
+
+Outcome Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& dir,
+              const fs::path& err_file, const Limits& limits) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return {};
+  if (pid == 0) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    const int fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd >= 0) {
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+    }
+    if (limits.file_size >= 0) {
+      const rlimit r{static_cast<rlim_t>(limits.file_size), static_cast<rlim_t>(limits.file_size)};
+      ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    if (limits.unprivileged && ::geteuid() == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+          ::setresuid(65534, 65534, 65534) != 0)
+        ::_exit(126);
+    }
+    ::alarm(60);
+    std::vector<char*> a, e;
+    for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+    for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
+    a.push_back(nullptr);
+    e.push_back(nullptr);
+    ::execve(a[0], a.data(), e.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage use{};
+  ::wait4(pid, &status, 0, &use);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, use.ru_maxrss};
+}
+
+class Hostile : public e2e::ScratchTest {
+ protected:
+  Hostile() : ScratchTest("hostile-e2e") {}
+  void SetUp() override {
+    fs::create_directories(A());
+    fs::create_directories(B());
+    // Open to the unprivileged user of the read-only case.
+    fs::permissions(work, fs::perms::all);
+    fs::permissions(A(), fs::perms::all);
+    fs::permissions(B(), fs::perms::all);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(A(), fs::perms::all, ec);
+    ScratchTest::TearDown();
+  }
+
+  fs::path A() const { return work / "A"; }
+  fs::path B() const { return work / "B"; }
+  fs::path Snaps() const { return work / "snaps"; }
+  std::string Snap(const std::string& name) const { return ReadFile(Snaps() / (name + ".txt")); }
+  std::string Err() const { return ReadFile(work / "stderr.txt"); }
+
+  // The Cu foil as B:name.XAS.
+  std::string Foil(const std::string& name) {
+    const std::vector<std::string> argv = {MKXAS_EXE, (testsupport::SharedData() / "spectra" / "cu_metal_rt.xdi").string(),
+                                           (B() / (name + ".XAS")).string(), "--mu", "4"};
+    EXPECT_EQ(Spawn(argv, {"PATH=/usr/bin:/bin"}, work, work / "mkxas.txt", {}).status, 0);
+    return ReadFile(B() / (name + ".XAS"));
+  }
+
+  Outcome Run(const char* exe, const std::string& script, const std::vector<std::string>& tail,
+              const std::vector<std::string>& env_extra = {}, const Limits& limits = {}) {
+    fs::remove_all(Snaps());
+    fs::create_directories(Snaps());
+    fs::permissions(Snaps(), fs::perms::all);
+    std::vector<std::string> argv = {exe, "--display=headless", std::string("--keys=") + E2E_KEYS_DIR + "/" + script};
+    if (limits.snaps) argv.push_back("--snap-dir=" + Snaps().string());
+    argv.push_back("--");
+    argv.insert(argv.end(), tail.begin(), tail.end());
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin",
+                                    "HOME=" + work.string(),
+                                    "QEV_CONFIG=/dev/null",
+                                    "QEV_DRIVE_A=" + A().string(),
+                                    "QEV_DRIVE_B=" + B().string(),
+                                    "QEV_PRINTER=" + (work / "printer.out").string(),
+                                    "QEV_PRNLEN=80",
+                                    "QEV_PRNCTRL=ESC/P"};
+    for (const std::string& e : env_extra) {
+      const std::string key = e.substr(0, e.find('=') + 1);
+      std::erase_if(env, [&](const std::string& s) { return s.rfind(key, 0) == 0; });
+      env.push_back(e);
+    }
+    return Spawn(argv, env, work, work / "stderr.txt", limits);
+  }
+
+  // Nothing of the run left on A: (report file, printer placeholder), and no
+  // hidden file anywhere on the drives (a staged output not cleaned up).
+  void ExpectDrivesClean() {
+    EXPECT_FALSE(fs::exists(A() / "QEVTEMP.$$$"));
+    EXPECT_FALSE(fs::exists(A() / "QEVTEMP$.$$$"));
+    for (const fs::path& d : {A(), B()})
+      for (const auto& e : fs::directory_iterator(d))
+        EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+  }
+};
+
+// Spectra with impossible numbers are refused by the reader before anything
+// is drawn or written: a NaN, an infinity or a 1e38 spike among the
+// absorption values, E0 not a number, a .XAN whose absorption is all zero.
+TEST_F(Hostile, SpectraWithImpossibleNumbersAreRefused) {
+  REQUIRE_SHARED_DATA();
+  const std::string xas = Foil("CU");
+  const std::size_t points = 224 + 14 * static_cast<std::size_t>(e2e::I16(xas, 216));
+  const int np = e2e::I16(xas, 222);
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> mutate;
+    const char* line;
+  } cases[] = {
+      {"NAN.XAS", [&](std::string& b) { PutF32(b, points + 8 * 200 + 4, std::nanf("")); }, "測定ではありえない値の点があります。"},
+      {"INF.XAS", [&](std::string& b) { PutF32(b, points + 8 * 200 + 4, INFINITY); }, "測定ではありえない値の点があります。"},
+      {"SPIKE.XAS", [&](std::string& b) { PutF32(b, points + 8 * 100 + 4, -1e38f); }, "測定ではありえない値の点があります。"},
+      {"E0.XAS", [&](std::string& b) { PutF32(b, 188, std::nanf("")); }, "ヘッダーの数値が測定ではありえない値です。"},
+      {"ZERO.XAN",
+       [&](std::string& b) {
+         b.replace(0, 32, "Normalized XAS(Photon Energy/eV)");
+         for (int i = 0; i < np; ++i) PutF32(b, points + 8 * static_cast<std::size_t>(i) + 4, 0.0f);
+       },
+       "測定ではありえない値の点があります。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string b = xas;
+    c.mutate(b);
+    WriteFile(B() / c.name, b);
+    ASSERT_EQ(Run(QEVOMIR_EXE, "hostile_refused.keys", {c.name}).status, 0) << Err();
+    const std::string screen = Snap("refused");
+    EXPECT_TRUE(Has(screen, "データファイルの内容が異常です。")) << screen;
+    EXPECT_TRUE(Has(screen, c.line)) << screen;
+    const std::string stem = fs::path(c.name).stem().string();
+    for (const char* ext : {".CHI", ".FT"}) EXPECT_FALSE(fs::exists(B() / (stem + ext))) << ext;
+    if (fs::path(c.name).extension() == ".XAS") EXPECT_FALSE(fs::exists(B() / (stem + ".XAN")));
+    EXPECT_TRUE(Err().empty()) << Err();
+    ExpectDrivesClean();
+  }
+}
+
+// A chi file with a NaN point or an impossible E0 is refused by belugo.
+TEST_F(Hostile, ChiFilesWithImpossibleNumbersAreRefused) {
+  auto chi = [](float e0, float bad) {
+    std::string b(224, '\0');
+    b.replace(0, 34, "EXAFS Chi(PhotoElectron Energy/eV)");
+    b.replace(40, 2, "\r\n");
+    b.replace(107, 3, "\r\n\x1A");
+    PutF32(b, 156, e0);
+    const int n = 200;
+    b[222] = static_cast<char>(n & 0xFF);
+    b[223] = static_cast<char>(n >> 8);
+    for (int i = 0; i < n; ++i) {
+      std::string p(8, '\0');
+      const double k = 2.0 + 0.05 * i;
+      PutF32(p, 0, static_cast<float>(k * k / 0.2624682));
+      PutF32(p, 4, i == 50 ? bad : static_cast<float>(0.1 * std::sin(5.0 * k)));
+      b += p;
+    }
+    return b;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* line;
+  } cases[] = {
+      {"NANPT.CHI", chi(8979.0f, std::nanf("")), "測定ではありえない値の点があります。"},
+      {"BIGPT.CHI", chi(8979.0f, 1e38f), "測定ではありえない値の点があります。"},
+      {"INFE0.CHI", chi(INFINITY, 0.1f), "ヘッダーの数値が測定ではありえない値です。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(B() / c.name, c.bytes);
+    ASSERT_EQ(Run(BELUGO_EXE, "hostile_refused.keys", {c.name}).status, 0) << Err();
+    const std::string screen = Snap("refused");
+    EXPECT_TRUE(Has(screen, c.line)) << screen;
+    EXPECT_FALSE(fs::exists(B() / (fs::path(c.name).stem().string() + ".FT")));
+    EXPECT_TRUE(Err().empty()) << Err();
+    ExpectDrivesClean();
+  }
+}
+
+// A write that fails midway (the file-size limit below the .FT's 4256
+// bytes, so the free-space check passes) after [O]: the old .FT stays as it
+// was, nothing partial or hidden is left, the user goes on ([C] another
+// name, failing again, then [I]); the outputs that fit are written and the
+// program ends normally.  (No pictures: they would meet the limit too; the
+// screen of this case is checked in the library's tests.)
+TEST_F(Hostile, AFailingWriteKeepsTheOldFile) {
+  REQUIRE_SHARED_DATA();
+  Foil("CU");
+  WriteFile(B() / "CU.FT", "the old transform");
+  WriteFile(A() / "QEVOMIR.SYS", "PRNOFF=YES\r\n");  // the printer file would meet the limit too
+  const Outcome r = Run(QEVOMIR_EXE, "hostile_write.keys", {"CU"}, {}, {.file_size = 4096, .snaps = false});
+  ASSERT_EQ(r.status, 0) << Err();
+  EXPECT_TRUE(Err().empty()) << Err();  // no run-time error
+  EXPECT_EQ(ReadFile(B() / "CU.FT"), "the old transform");
+  EXPECT_FALSE(fs::exists(B() / "CU2.FT"));
+  EXPECT_EQ(fs::file_size(B() / "CU.XAN"), fs::file_size(B() / "CU.XAS"));
+  const std::string chi = ReadFile(B() / "CU.CHI");
+  EXPECT_EQ(chi.size(), 224u + 8u * static_cast<std::size_t>(e2e::I16(chi, 222)));
+  fs::remove(A() / "QEVOMIR.SYS");
+  ExpectDrivesClean();
+}
+
+// A printer that fails (a full device, a command that goes away): the
+// report stops with its message and the pass goes on to its .FT.
+TEST_F(Hostile, AFailingPrinterStopsTheReportNotThePass) {
+  REQUIRE_SHARED_DATA();
+  Foil("CU");
+  for (const char* printer : {"/dev/full", "|exit 3"}) {
+    SCOPED_TRACE(printer);
+    for (const char* ext : {".XAN", ".CHI", ".FT"}) fs::remove(B() / (std::string("CU") + ext));
+    ASSERT_EQ(Run(QEVOMIR_EXE, "hostile_report.keys", {"CU"}, {std::string("QEV_PRINTER=") + printer}).status, 0)
+        << Err();
+    // A full device refuses the report's first bytes; a command that went
+    // away is found when the printer is closed at the end.
+    const std::string said = Snap("failed") + Snap("end");
+    EXPECT_TRUE(Has(said, "プリンタに出力できませんでした。")) << said;
+    EXPECT_TRUE(Has(said, "印刷を中止します。")) << said;
+    EXPECT_FALSE(Has(Snap("end"), "実行時エラー")) << Snap("end");
+    EXPECT_TRUE(Has(Snap("next"), "EXAFSフーリエ変換 B:CU.FT 出力中"));
+    for (const char* ext : {".XAN", ".CHI", ".FT"}) EXPECT_TRUE(fs::exists(B() / (std::string("CU") + ext))) << ext;
+    EXPECT_EQ(fs::file_size(B() / "CU.FT"), 4256u);
+    EXPECT_TRUE(Err().empty()) << Err();
+    ExpectDrivesClean();
+  }
+}
+
+// Huge numbers: typed at the distance range and step they are asked again;
+// in QEVOMIR.SYS they are ignored; the transform runs on sane values.
+TEST_F(Hostile, HugeNumbersAreRefused) {
+  REQUIRE_SHARED_DATA();
+  Foil("CU");
+  WriteFile(A() / "QEVOMIR.SYS", "FTRINTV=1E11\r\nFTRMIN=1E15\r\nFTRMAX=1.02E14\r\n");
+  ASSERT_EQ(Run(QEVOMIR_EXE, "hostile_numbers.keys", {"CU"}).status, 0) << Err();
+  EXPECT_TRUE(Has(Snap("rmin"), "範囲")) << Snap("rmin");
+  const std::string list = Snap("conditions");
+  EXPECT_TRUE(Has(list, "フーリエ変換距離範囲  0- 5Å")) << list;
+  EXPECT_TRUE(Has(list, "距離間隔  0.01Å")) << list;
+  const std::string ft = ReadFile(B() / "CU.FT");
+  ASSERT_EQ(ft.size(), 4256u);
+  EXPECT_EQ(e2e::F32(ft, 238), 0.0f);
+  EXPECT_EQ(e2e::F32(ft, 242), 0.01f);
+  EXPECT_EQ(e2e::I16(ft, 246), 501);
+  for (std::size_t at = 248; at < ft.size(); at += 4) ASSERT_TRUE(std::isfinite(e2e::F32(ft, at))) << at;
+  EXPECT_TRUE(Err().empty()) << Err();
+  ExpectDrivesClean();
+}
+
+// A 3 GB file offered as a spectrum: only what the format can hold is read
+// (the wrong-kind message, a small resident size), nothing ends the run.
+TEST_F(Hostile, AHugeFileIsNotReadWhole) {
+  {
+    std::ofstream(B() / "HUGE.XAS", std::ios::binary) << "junk";
+  }
+  fs::resize_file(B() / "HUGE.XAS", 3ull << 30);  // sparse
+  const Outcome r = Run(QEVOMIR_EXE, "hostile_refused.keys", {"HUGE.XAS"});
+  ASSERT_EQ(r.status, 0) << Err();
+  EXPECT_TRUE(Has(Snap("refused"), "データファイルの種類が違います。")) << Snap("refused");
+  EXPECT_LT(r.max_rss_kb, 200 * 1024) << "peak resident size in KB";
+  EXPECT_TRUE(Err().empty()) << Err();
+  ExpectDrivesClean();
+}
+
+// A read-only system disk: said at the start with where it is; the run goes
+// on, the printer reached directly, the outputs written, A: untouched.
+TEST_F(Hostile, AReadOnlySystemDiskIsSaidAndTheRunGoesOn) {
+  REQUIRE_SHARED_DATA();
+  Foil("CU");
+  fs::permissions(B() / "CU.XAS", fs::perms::all);
+  fs::permissions(A(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  WriteFile(work / "printer.out", "");
+  fs::permissions(work / "printer.out", fs::perms::all);
+  ASSERT_EQ(Run(QEVOMIR_EXE, "hostile_report.keys", {"CU"}, {}, {.unprivileged = true}).status, 0) << Err();
+  const std::string base = Snap("base");
+  EXPECT_TRUE(Has(base, "システムディスク A:\\ (" + fs::canonical(A()).string() + ") は書き込み禁止です。")) << base;
+  EXPECT_TRUE(Has(base, "一時ファイルを使う印刷と報告書の図は使えません。")) << base;
+  EXPECT_TRUE(Err().empty()) << Err();
+  for (const char* ext : {".XAN", ".CHI", ".FT"}) EXPECT_TRUE(fs::exists(B() / (std::string("CU") + ext))) << ext;
+  EXPECT_TRUE(fs::is_empty(A()));
+  EXPECT_GT(fs::file_size(work / "printer.out"), 0u);  // the report's text page went to the printer
+}
+
+}  // namespace
