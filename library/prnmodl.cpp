@@ -203,8 +203,12 @@ void PRNOPEN() {
     SetTempProtected(true);
     rt::Beep();
     rt::Print(detail::WithName(detail::text::kTempProtected, SystemDiskText()));
-    rt::Print(detail::text::kTempProtected2);
-    if (rt::Dos().HasPrinterDevice()) rt::Open(device, dos::OpenMode::kAppend, kPrinterChannel);
+    if (rt::Dos().HasPrinterDevice()) {
+      rt::Print(detail::text::kTempProtectedCopies);
+      rt::Open(device, dos::OpenMode::kAppend, kPrinterChannel);
+    } else {
+      rt::Print(detail::text::kTempProtectedPrint);
+    }
     PRNSETUP();
     return;
   }

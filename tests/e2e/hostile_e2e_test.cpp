@@ -336,7 +336,7 @@ TEST_F(Hostile, AReadOnlySystemDiskIsSaidAndTheRunGoesOn) {
   ASSERT_EQ(Run(QEVOMIR_EXE, "hostile_report.keys", {"CU"}, {}, {.unprivileged = true}).status, 0) << Err();
   const std::string base = Snap("base");
   EXPECT_TRUE(Has(base, "システムディスク A:\\ (" + fs::canonical(A()).string() + ") は書き込み禁止です。")) << base;
-  EXPECT_TRUE(Has(base, "一時ファイルを使う印刷と報告書の図は使えません。")) << base;
+  EXPECT_TRUE(Has(base, "一時ファイルに保存するグラフのコピー (1～5) は使えません。")) << base;
   EXPECT_TRUE(Err().empty()) << Err();
   for (const char* ext : {".XAN", ".CHI", ".FT"}) EXPECT_TRUE(fs::exists(B() / (std::string("CU") + ext))) << ext;
   EXPECT_TRUE(fs::is_empty(A()));

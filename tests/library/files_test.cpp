@@ -612,3 +612,52 @@ TEST_F(Listing, RecoveryMenuChoices) {
 }
 
 }  // namespace
+
+namespace {
+
+// PUTOUT: a write that fails midway (the disk filled after the open) leaves
+// the old file as it was and nothing of the new one; the user is told and
+// chooses another name ([C], 1) or leaves the output out ([I], 0); [Q]
+// asks the stop question first.  A write that goes through replaces the
+// old file (-1).
+TEST_F(Open, AWriteThatFailsKeepsTheOldFileAndAsks) {
+  struct Case {
+    const char* keys;
+    bool fill;
+    std::int16_t result;
+  } cases[] = {
+      {"o{SNAP told}c", true, 1},
+      {"oi", true, 0},
+      {"oqN{RET}i", true, 0},
+      {"o", false, -1},
+  };
+  for (const Case& c : cases) {
+    run.reset();
+    lib::detail::ResetFileModules();
+    Start(c.keys);
+    auto mem = std::make_unique<dos::MemDrive>(100000);
+    dos::MemDrive* m = mem.get();
+    run->dos().Mount('C', std::move(mem));
+    ASSERT_EQ(m->AddFile("\\X.CHI", "old data"), dos::Error::kNone);
+    std::string name = "C:X.CHI";
+    ASSERT_EQ(Opn("", name, "BN"), "") << c.keys;
+    if (c.fill) m->SetCapacity(m->UsedBytes() + 10);
+    const std::vector<std::uint8_t> image(500, 0x55);
+    EXPECT_EQ(lib::PUTOUT(2, name, image), c.result) << c.keys;
+    EXPECT_FALSE(rt::IsOpen(2));
+    EXPECT_EQ(*m->Contents("\\X.CHI"), c.fill ? std::string("old data") : std::string(500, 'U')) << c.keys;
+    auto listing = m->ReadDir({});
+    ASSERT_TRUE(listing.ok());
+    EXPECT_EQ(listing->size(), 1u);
+    if (std::string(c.keys) == "o{SNAP told}c") {
+      const auto rows = SnapRows("told");
+      std::string told;
+      for (const std::string& row : rows) told += row + "\n";
+      EXPECT_NE(told.find("ファイル C:X.CHI に書き込めませんでした。 (ERR=61)"), std::string::npos) << told;
+      EXPECT_NE(told.find("元のファイルはそのまま残っています。"), std::string::npos) << told;
+      EXPECT_NE(told.find(" [C] : ファイル名変更     [I] : 無視               [Q] : 実行中止"), std::string::npos) << told;
+    }
+  }
+}
+
+}  // namespace

@@ -296,6 +296,27 @@ TEST_F(MachineTest, FrameSortsAndClipsItsCorners) {
   }
 }
 
+// Whatever range it gets, FRAME draws its box and leaves a world window
+// that maps finite points finitely: ends that are no number, infinite or
+// vast, and empty ranges, never make it throw.
+TEST_F(MachineTest, FrameDrawsWhateverRangeItGets) {
+  const float nan = std::nanf(""), inf = INFINITY;
+  struct Case {
+    float xmin, xmax, xstep, ymin, ymax, ystep;
+  } cases[] = {
+      {nan, nan, 1.0f, nan, nan, 1.0f},  {0.0f, inf, 1.0f, -inf, 1.0f, 0.5f}, {-3e38f, 3e38f, 1e37f, 0.0f, 0.0f, 1.0f},
+      {5.0f, 5.0f, nan, 1.0f, nan, nan}, {0.0f, 10.0f, 1.0f, -inf, inf, 0.1f}, {2.0f, 1.0f, -1.0f, 3e38f, 3e38f, 1.0f},
+  };
+  for (const Case& c : cases) {
+    std::int16_t x1 = 100, y1 = 50, x2 = 500, y2 = 300;
+    ASSERT_NO_THROW(lib::FRAME(x1, y1, x2, y2, c.xmin, c.xmax, c.xstep, c.ymin, c.ymax, c.ystep, 7))
+        << c.xmin << " " << c.xmax << " " << c.ymin << " " << c.ymax;
+    EXPECT_EQ(g().Dot(x1, y1), 7);
+    const pc98::Graphics::ViewPoint v = g().WorldToView(0.0f, 0.0f);
+    EXPECT_FALSE(std::isnan(v.x) || std::isnan(v.y));
+  }
+}
+
 // The dots the box outline (x1, y1)-(x2, b) leaves in the band below it.
 struct BandFixture {
   static int BoxBottom(const Graphics& g, int x, int y1, int y2) {

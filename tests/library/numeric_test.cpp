@@ -2,8 +2,10 @@
 // ascending search and the printed value of a single.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "library/numeric.h"
 
@@ -70,6 +72,27 @@ TEST(MinMax, RangeClampsTheIndicesAndHandsThemBack) {
   lib::MINMAX(lo, hi, a, j1, j2);
   EXPECT_EQ(lo, 0.0f);
   EXPECT_EQ(hi, 7.0f);
+}
+
+TEST(MinMax, PointsThatAreNoFiniteNumberAreLeftOut) {
+  const float nan = std::nanf(""), inf = INFINITY;
+  struct Case {
+    std::vector<float> v;
+    float lo, hi;
+  } cases[] = {
+      {{nan, 2, -1, inf}, -1, 2},
+      {{3, -inf, nan, 5}, 3, 5},
+      {{nan, inf, -inf}, 0, 0},  // none finite: an empty range at 0
+  };
+  for (const Case& c : cases) {
+    rt::Array<float> a(static_cast<int>(c.v.size()));
+    for (std::size_t i = 0; i < c.v.size(); ++i) a(static_cast<int>(i) + 1) = c.v[i];
+    float lo = 9, hi = 9;
+    std::int16_t i1 = 1, i2 = static_cast<std::int16_t>(c.v.size());
+    lib::MINMAX(lo, hi, a, i1, i2);
+    EXPECT_EQ(lo, c.lo);
+    EXPECT_EQ(hi, c.hi);
+  }
 }
 
 TEST(NextDipPeak, TurnsAreFoundOnlyBeforeTheEnd) {
