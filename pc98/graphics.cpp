@@ -12,6 +12,28 @@ namespace {
 // arithmetic in range for wild world values.
 constexpr float kFar = 1.0e6f;
 
+// The largest magnitude a world window's end keeps, so that its width stays
+// finite.
+constexpr float kWorldLimit = 1.0e37f;
+
+// Ends a window can map: an end that is no number takes the other end (0
+// when neither is one), an infinite or vast end is held at kWorldLimit, and
+// equal ends are moved apart by half their magnitude (1 around 0).
+void OpenWindow(float& a, float& b) {
+  if (std::isnan(a)) a = std::isnan(b) ? 0.0f : b;
+  if (std::isnan(b)) b = a;
+  a = std::clamp(a, -kWorldLimit, kWorldLimit);
+  b = std::clamp(b, -kWorldLimit, kWorldLimit);
+  if (a != b) return;
+  const float h = std::fabs(a) * 0.5f;
+  a -= h;
+  b += h;
+  if (a == b) {
+    a -= 1.0f;
+    b += 1.0f;
+  }
+}
+
 void CheckColour(int c) {
   if (c < 0 || c > 15) throw std::invalid_argument("pc98: graphics colour outside 0-15");
 }
@@ -39,18 +61,15 @@ void Graphics::ClearViewport(int colour) {
 }
 
 void Graphics::SetWorld(float x1, float y1, float x2, float y2) {
-  if (!std::isfinite(x1) || !std::isfinite(x2) || !std::isfinite(y1) || !std::isfinite(y2) || x1 == x2 ||
-      y1 == y2)
-    throw std::invalid_argument("pc98: empty or infinite world window");
   SetWorldX(x1, x2);
+  OpenWindow(y1, y2);
   map_.y = true;
   map_.ytop = std::max(y1, y2);
   map_.ky = static_cast<float>(view_.y2 - view_.y1) / (map_.ytop - std::min(y1, y2));
 }
 
 void Graphics::SetWorldX(float x1, float x2) {
-  if (!std::isfinite(x1) || !std::isfinite(x2) || x1 == x2)
-    throw std::invalid_argument("pc98: empty or infinite world window");
+  OpenWindow(x1, x2);
   map_ = Map{};
   map_.x = true;
   map_.xleft = std::min(x1, x2);

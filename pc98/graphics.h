@@ -23,10 +23,13 @@
 //
 // Every drawing call clips to the viewport, except XorLine and DrawGlyph,
 // which take screen dots and clip to the screen.  Points and lines whose
-// coordinates are not finite are not drawn.  Out-of-range arguments (a colour
-// outside 0-15, a plane outside 0-3, an empty world window) throw
-// std::invalid_argument, which the runtime reports as an illegal function
-// call.
+// coordinates are not finite are not drawn.  A world window takes whatever
+// ends it gets: an end that is no number takes the other end (0 when neither
+// is one), an infinite or vast end is held at +-1e37, and equal ends are
+// moved apart by half their magnitude (1 around 0), so that every graph is
+// drawn.  Out-of-range arguments (a colour outside 0-15, a plane outside
+// 0-3) throw std::invalid_argument, which the runtime reports as an illegal
+// function call (run-time error 5).
 #pragma once
 
 #include <array>

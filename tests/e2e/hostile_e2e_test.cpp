@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +22,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/e2e_files.h"
@@ -49,7 +52,14 @@ struct Limits {
   long file_size = -1;        // RLIMIT_FSIZE in bytes, -1 none
   bool unprivileged = false;  // drop to user 65534 when running as root (permissions then apply)
   bool snaps = true;          // --snap-dir (the pictures are files too, under the same limit)
+  // When set: drive A: is a fresh tmpfs of this many bytes in a private
+  // mount namespace, holding only a_files (name, contents).
+  std::size_t small_a = 0;
+  fs::path a;
+  std::vector<std::pair<std::string, std::string>> a_files;
 };
+
+constexpr int kNoNamespace = 77;
 
 struct Outcome {
   int status = -1;      // exit status, -1 when it did not exit
@@ -70,6 +80,13 @@ Outcome Spawn(const std::vector<std::string>& argv, const std::vector<std::strin
     if (limits.file_size >= 0) {
       const rlimit r{static_cast<rlim_t>(limits.file_size), static_cast<rlim_t>(limits.file_size)};
       ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    if (limits.small_a > 0) {
+      const std::string opts = "size=" + std::to_string(limits.small_a);
+      if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          ::mount("tmpfs", limits.a.c_str(), "tmpfs", 0, opts.c_str()) != 0)
+        ::_exit(kNoNamespace);
+      for (const auto& [name, bytes] : limits.a_files) std::ofstream(limits.a / name, std::ios::binary) << bytes;
     }
     if (limits.unprivileged && ::geteuid() == 0) {
       if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
@@ -285,6 +302,28 @@ TEST_F(Hostile, AFailingPrinterStopsTheReportNotThePass) {
     EXPECT_TRUE(Err().empty()) << Err();
     ExpectDrivesClean();
   }
+}
+
+// No printer driver, the printout collected in A:PRNPORT, and A: (a disk of
+// 16 KB) fills during the report: the report stops with its message, the
+// pass writes its outputs and the program ends normally.
+TEST_F(Hostile, ACollectedPrintoutFillingTheSystemDiskStopsTheReport) {
+  REQUIRE_SHARED_DATA();
+  Foil("CU");
+  Limits l;
+  l.small_a = 16384;
+  l.a = A();
+  l.a_files = {{"QEVOMIR.SYS", "COPYOFF=12345\r\n"}};
+  const Outcome r = Run(QEVOMIR_EXE, "hostile_collect.keys", {"CU"}, {"QEV_PRINTER="}, l);
+  if (r.status == kNoNamespace) GTEST_SKIP() << "no private mount namespace here: the full system disk is not run";
+  ASSERT_EQ(r.status, 0) << Err();
+  EXPECT_TRUE(Has(Snap("driver"), "QEVPRN.SYS が組み込まれていません。")) << Snap("driver");
+  const std::string failed = Snap("failed");
+  EXPECT_TRUE(Has(failed, "プリンタに出力できませんでした。 (ERR=61)  印刷を中止します。")) << failed;
+  EXPECT_TRUE(Has(Snap("next"), "EXAFSフーリエ変換 B:CU.FT 出力中"));
+  for (const char* ext : {".XAN", ".CHI", ".FT"}) EXPECT_TRUE(fs::exists(B() / (std::string("CU") + ext))) << ext;
+  EXPECT_EQ(fs::file_size(B() / "CU.FT"), 4256u);
+  EXPECT_TRUE(Err().empty()) << Err();
 }
 
 // Huge numbers: typed at the distance range and step they are asked again;

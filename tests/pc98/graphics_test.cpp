@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -100,11 +101,26 @@ TEST(WorldWindow, XOnlyKeepsYInScreenDots) {
   for (int y = 371; y <= 381; ++y) EXPECT_EQ(g.Dot(238, y), 3);
 }
 
-TEST(WorldWindow, EmptyOrInfiniteWindowsAreRefused) {
+// A window of any ends maps: an empty axis is opened by half its value (1
+// around 0), an end that is no number takes the other end, an infinite one
+// is held at 1e37; finite points then map to finite view coordinates.
+TEST(WorldWindow, EmptyOrInfiniteWindowsAreOpened) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   Graphics g;
-  EXPECT_THROW(g.SetWorld(1, 0, 1, 5), std::invalid_argument);
-  EXPECT_THROW(g.SetWorld(0, 2, 1, 2), std::invalid_argument);
-  EXPECT_THROW(g.SetWorldX(0, std::numeric_limits<float>::infinity()), std::invalid_argument);
+  g.SetViewport(0, 0, 100, 100);
+  g.SetWorld(1, 0, 1, 5);  // x 0.5 .. 1.5
+  EXPECT_FLOAT_EQ(g.WorldToView(0.5f, 0).x, 0.0f);
+  EXPECT_FLOAT_EQ(g.WorldToView(1.5f, 0).x, 100.0f);
+  g.SetWorld(0, 2, 1, 2);  // y 1 .. 3
+  EXPECT_FLOAT_EQ(g.WorldToView(0, 3.0f).y, 0.0f);
+  EXPECT_FLOAT_EQ(g.WorldToView(0, 1.0f).y, 100.0f);
+  g.SetWorld(0, 0, 0, 0);  // -1 .. 1 both ways
+  EXPECT_FLOAT_EQ(g.WorldToView(-1.0f, 1.0f).x, 0.0f);
+  EXPECT_FLOAT_EQ(g.WorldToView(-1.0f, 1.0f).y, 0.0f);
+  for (const auto& w : {std::array<float, 2>{0, inf}, {-inf, inf}, {nan, 3}, {nan, nan}, {-3e38f, 3e38f}}) {
+    g.SetWorldX(w[0], w[1]);
+    EXPECT_TRUE(std::isfinite(g.WorldToView(0.0f, 0.0f).x)) << w[0] << " " << w[1];
+  }
 }
 
 TEST(Lines, PatternBit15IsTheFirstDotAndKeepsItsPhaseWhenClipped) {
