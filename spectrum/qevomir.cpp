@@ -5,6 +5,7 @@
 #include <string>
 
 #include "library/chihdr.h"
+#include "library/dialogs.h"
 #include "library/files.h"
 #include "library/graphics.h"
 #include "library/printer.h"
@@ -42,6 +43,13 @@ void WriteOutput(const char* what, std::string& output_name, std::string& base_n
       return;
     }
     OUTBASENAME(base_name, output_name);
+    // "*SKIP" here leaves this output out; as at the output's own prompt,
+    // the bare name of its last attempt stands for the later outputs.
+    if (rt::InStr(rt::UCase(base_name), "*SKIP") != 0) {
+      base_name = lib::FNNOEXT(lib::FNNAME(output_name));
+      output_name = "";
+      return;
+    }
   }
 }
 

@@ -140,6 +140,26 @@ TEST(SpecFile, FilesThatCannotBeAnalysedAreRefusedWithAMessage) {
        text::kNotAscending},
       {"repeated", [&](auto& b) { f32(b, pts + 8 * 11, 8850.0f); }, SpecStatus::kBadContent,
        text::kNotAscending},
+      // Numbers no measurement gives, on either side of each limit.
+      {"NaN absorption", [&](auto& b) { f32(b, pts + 8 * 5 + 4, NAN); }, SpecStatus::kBadContent, text::kBadValues},
+      {"infinite absorption", [&](auto& b) { f32(b, pts + 8 * 5 + 4, -INFINITY); }, SpecStatus::kBadContent,
+       text::kBadValues},
+      {"absorption 1e38", [&](auto& b) { f32(b, pts + 8 * 5 + 4, 1e38f); }, SpecStatus::kBadContent, text::kBadValues},
+      {"absorption just over 1e6", [&](auto& b) { f32(b, pts + 8 * 5 + 4, 1.0000001e6f); }, SpecStatus::kBadContent,
+       text::kBadValues},
+      {"energy over 1 MeV", [&](auto& b) { f32(b, pts + 8 * 59, 1.0000001e6f); }, SpecStatus::kBadContent,
+       text::kBadValues},
+      {"flat absorption",
+       [&](auto& b) {
+         for (int i = 0; i < 60; ++i) f32(b, pts + 8 * static_cast<std::size_t>(i) + 4, 0.0f);
+       },
+       SpecStatus::kBadContent, text::kBadValues},
+      {"E0 not a number", [&](auto& b) { f32(b, 188, NAN); }, SpecStatus::kBadContent, text::kBadHeaderNumbers},
+      {"E0 negative", [&](auto& b) { f32(b, 188, -1.0f); }, SpecStatus::kBadContent, text::kBadHeaderNumbers},
+      {"E0 over 1 MeV", [&](auto& b) { f32(b, 188, 2e6f); }, SpecStatus::kBadContent, text::kBadHeaderNumbers},
+      {"jump infinite", [&](auto& b) { f32(b, 206, INFINITY); }, SpecStatus::kBadContent, text::kBadHeaderNumbers},
+      {"block step NaN", [&](auto& b) { f32(b, SPECHDR::kSize + 4, NAN); }, SpecStatus::kBadContent,
+       text::kBadHeaderNumbers},
   };
   for (const Case& c : cases) {
     auto img = Sample();
@@ -151,6 +171,15 @@ TEST(SpecFile, FilesThatCannotBeAnalysedAreRefusedWithAMessage) {
     ASSERT_FALSE(r.message.empty()) << c.what;
     EXPECT_EQ(r.message.back(), c.line) << c.what;
     EXPECT_EQ(a.energy(1), -99.0f) << c.what << ": arrays changed by a refused file";
+  }
+  // Right at the limits a file is read.
+  {
+    auto img = Sample();
+    rt::PutF32(img, pts + 8 * 5 + 4, 1.0e6f);
+    rt::PutF32(img, pts + 8 * 6 + 4, -1.0e6f);
+    rt::PutF32(img, 188, 0.0f);
+    Arrays a;
+    EXPECT_EQ(a.read(img).status, SpecStatus::kRead);
   }
   // Angle files: d and sin(theta) must be positive.
   auto img = Sample(60, true);
