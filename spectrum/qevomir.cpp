@@ -12,6 +12,7 @@
 #include "runtime/array.h"
 #include "runtime/channels.h"
 #include "runtime/console.h"
+#include "runtime/run.h"
 #include "runtime/strings.h"
 #include "spectrum/condrec.h"
 #include "spectrum/dlgtext.h"
@@ -82,6 +83,9 @@ void QEVOMIR() {
     rt::Close(detail::kReportChannel);
   }
   SYSREAD(chihdr, fthdr, cond);
+  // A read-only system disk and no printer driver: nothing could take the
+  // report, so it starts off (line 12 can still turn it on).
+  if (lib::TempProtected() && !rt::Dos().HasPrinterDevice()) cond.RPTON = 0;
 
   for (;;) {
     do {

@@ -333,7 +333,10 @@ TEST_F(Hostile, HugeNumbersAreRefused) {
   Foil("CU");
   WriteFile(A() / "QEVOMIR.SYS", "FTRINTV=1E11\r\nFTRMIN=1E15\r\nFTRMAX=1.02E14\r\n");
   ASSERT_EQ(Run(QEVOMIR_EXE, "hostile_numbers.keys", {"CU"}).status, 0) << Err();
-  EXPECT_TRUE(Has(Snap("rmin"), "範囲")) << Snap("rmin");
+  // Refused with the message of a range out of bounds, and asked again.
+  const std::string rmin = Snap("rmin"), dr = Snap("dr");
+  EXPECT_TRUE(Has(rmin, "範囲が不適当です\nフーリエ変換距離最小値/Å [ 0 ]")) << rmin;
+  EXPECT_TRUE(Has(dr, "計算点数が不適当になります\nフーリエ変換距離間隔/Å [ .01 ]")) << dr;
   const std::string list = Snap("conditions");
   EXPECT_TRUE(Has(list, "フーリエ変換距離範囲  0- 5Å")) << list;
   EXPECT_TRUE(Has(list, "距離間隔  0.01Å")) << list;
@@ -380,6 +383,19 @@ TEST_F(Hostile, AReadOnlySystemDiskIsSaidAndTheRunGoesOn) {
   for (const char* ext : {".XAN", ".CHI", ".FT"}) EXPECT_TRUE(fs::exists(B() / (std::string("CU") + ext))) << ext;
   EXPECT_TRUE(fs::is_empty(A()));
   EXPECT_GT(fs::file_size(work / "printer.out"), 0u);  // the report's text page went to the printer
+
+  // Without a printer driver nothing can take a printout: said so, the
+  // report starts off and the run goes on.
+  for (const char* ext : {".XAN", ".CHI", ".FT"}) fs::remove(B() / (std::string("CU") + ext));
+  ASSERT_EQ(Run(QEVOMIR_EXE, "hostile_readonly.keys", {"CU"}, {"QEV_PRINTER="}, {.unprivileged = true}).status, 0)
+      << Err();
+  const std::string said = Snap("base");
+  EXPECT_TRUE(Has(said, "は書き込み禁止です。")) << said;
+  EXPECT_TRUE(Has(said, "印刷と、一時ファイルに保存するグラフのコピーは使えません。")) << said;
+  EXPECT_FALSE(Has(Snap("end"), "プリンタに出力できませんでした")) << Snap("end");
+  for (const char* ext : {".XAN", ".CHI", ".FT"}) EXPECT_TRUE(fs::exists(B() / (std::string("CU") + ext))) << ext;
+  EXPECT_TRUE(fs::is_empty(A()));
+  EXPECT_TRUE(Err().empty()) << Err();
 }
 
 }  // namespace
