@@ -25,6 +25,11 @@ constexpr int kFieldOverflow = 50;
 constexpr int kBadRecordNumber = 63;
 constexpr int kTooManyFiles = 67;
 constexpr int kIllegalCall = 5;
+constexpr int kOutOfMemory = 7;
+// The most text an input channel holds: far beyond any text file of the
+// suite (tables, settings, path files of some kilobytes), far below what
+// would exhaust the machine.
+constexpr std::size_t kMaxInputText = std::size_t{64} << 20;
 
 void Check(dos::Error e) {
   if (e != dos::Error::kNone) RaiseDosError(e);
@@ -81,12 +86,21 @@ Channel& ByteChannel(int n) {
 
 void Load(Channel& ch) {
   std::array<std::uint8_t, 65536> buf;
+  // Up to the end mark: nothing after it is read.
   for (;;) {
     const std::size_t n = Check(ch.file.Read(buf));
     if (n == 0) break;
+    const std::size_t from = ch.text.size();
     ch.text.append(reinterpret_cast<const char*>(buf.data()), n);
+    if (const std::size_t eof = ch.text.find('\x1a', from); eof != std::string::npos) {
+      ch.text.resize(eof);
+      break;
+    }
+    if (ch.text.size() > kMaxInputText) {
+      ch.text.clear();
+      detail::Raise(kOutOfMemory);
+    }
   }
-  if (const std::size_t eof = ch.text.find('\x1a'); eof != std::string::npos) ch.text.resize(eof);
   ch.reader = std::make_unique<ItemReader>(ch.text);
   ch.base = 0;
 }

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "error_of.h"
 #include "run_fixture.h"
@@ -64,6 +66,34 @@ TEST_F(Channels, TheEndMarkEndsTheTextButNotTheLength) {
   EXPECT_EQ(rt::LineInput(4), "first");
   EXPECT_TRUE(rt::Eof(4));
   rt::Close(4);
+}
+
+// An input channel reads its file at the first read, not at the open: an
+// open that only tests the file (its length) reads nothing, so a disk that
+// fails afterwards is seen only by a read.  A text larger than any text file
+// can be (64 MB, no end mark) is error 7, never the machine's memory used up.
+TEST_F(Channels, AnInputChannelReadsItsFileOnlyWhenRead) {
+  auto mem = std::make_unique<dos::MemDrive>();
+  dos::MemDrive* m = mem.get();
+  run->dos().Mount('C', std::move(mem));
+  ASSERT_EQ(m->AddFile("\\T.TXT", "line\r\n"), dos::Error::kNone);
+  rt::Open("C:T.TXT", OpenMode::kInput, 1);
+  EXPECT_EQ(rt::Lof(1), 6u);
+  m->SetNotReady(true);
+  EXPECT_EQ(ErrorOf([] { (void)rt::LineInput(1); }), 71);  // the read is the first access
+  m->SetNotReady(false);
+  rt::Close(1);
+  rt::Open("C:T.TXT", OpenMode::kInput, 1);
+  EXPECT_EQ(rt::LineInput(1), "line");
+  rt::Close(1);
+
+  {
+    std::ofstream(dir / "HUGE.TXT", std::ios::binary) << "x";
+  }
+  std::filesystem::resize_file(dir / "HUGE.TXT", (std::uintmax_t{64} << 20) + 70000);  // zeros, no end mark
+  rt::Open("A:HUGE.TXT", OpenMode::kInput, 2);
+  EXPECT_EQ(ErrorOf([] { (void)rt::LineInput(2); }), 7);
+  rt::Close(2);
 }
 
 TEST_F(Channels, ItemsAndLinesOfALooseFile) {
