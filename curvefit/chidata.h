@@ -47,6 +47,11 @@ void CHIOPEN(std::string& name, const std::string& previous);
 // header.  hdr holds the header read, also when the file is refused.
 std::int16_t READCHI(lib::CHIHDR& hdr, rt::Array<float>& x, rt::Array<float>& chi);
 
+// The numbers of a chi file just read that no measurement can give: the
+// line that says so (Shift-JIS), or nullptr when every number of the header
+// and of the points 1..n can be used.
+const char* UnusableNumbers(const lib::CHIHDR& hdr, const rt::Array<float>& x, const rt::Array<float>& chi);
+
 // The k grid and the weighted data of a job: k(i) = sqrt(kEnergyToK2 x(i))
 // for the energy kind (0 for a point below the edge, x <= 0), or the grid
 // of the header in whole units of 1e-5 for the wave-number kind (k start and

@@ -24,6 +24,7 @@
 #include "runtime/run.h"
 #include "runtime/strings.h"
 #include "spectrum/analrpt.h"
+#include "spectrum/qevtext.h"
 
 namespace curvefit {
 
@@ -120,10 +121,18 @@ void FITMAIN(const ShellForm& form, const std::string& title, const std::string&
   lib::PRNOPEN();
 
   for (;;) {
-    do {
+    for (;;) {
       const std::string previous = name;
       CHIOPEN(name, previous);
-    } while (READCHI(hdr, x, chi) != -1);
+      if (READCHI(hdr, x, chi) != -1) continue;
+      // A file whose numbers no measurement can give is refused before
+      // anything is drawn or fitted.
+      const char* why = UnusableNumbers(hdr, x, chi);
+      if (why == nullptr) break;
+      rt::Beep();
+      rt::Print(spectrum::text::kBadContent);
+      rt::Print(why);
+    }
     FITJOB(form, hdr, x, k, chi, name);
   }
 }

@@ -221,8 +221,11 @@ std::int16_t SHELLEDIT(const ShellForm& form, const lib::CHIHDR& hdr, ShellModel
       ReportLabels(form, m.tables, label3, label6, sixth);
       const ShellTables& tb = m.tables;
       CursorBox(columns, cursor, 0);
-      REPORT(hdr, tb[0], tb[1], tb[2], tb[3], tb[4], sixth, m.absfile, m.scat, m.phase, m.amp, m.nshell, k(i1),
-             k(i2), name, -1.0f, label3, label6, plane);
+      // A printer that fails ends the printout, never the session.
+      (void)lib::PRNGUARD([&] {
+        REPORT(hdr, tb[0], tb[1], tb[2], tb[3], tb[4], sixth, m.absfile, m.scat, m.phase, m.amp, m.nshell, k(i1),
+               k(i2), name, -1.0f, label3, label6, plane);
+      });
       INITKEYHELP();
     } else if (key.IsSpecial(kShiftF1) || key.IsSpecial(kShiftF2)) {
       if (simulated != 0) {

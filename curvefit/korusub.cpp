@@ -12,6 +12,7 @@
 #include "library/graphics.h"
 #include "library/numeric.h"
 #include "library/printer.h"
+#include "spectrum/qevtext.h"
 #include "runtime/bytes.h"
 #include "runtime/channels.h"
 #include "runtime/console.h"
@@ -95,6 +96,13 @@ std::int16_t READCHI(lib::CHIHDR& hdr, rt::Array<float>& x, rt::Array<float>& ch
   }
   rt::Close(kInput);
   return -1;
+}
+
+const char* UnusableNumbers(const lib::CHIHDR& hdr, const rt::Array<float>& x, const rt::Array<float>& chi) {
+  if (!lib::ChiHeaderUsable(hdr)) return spectrum::text::kBadHeaderNumbers;
+  for (int i = 1; i <= hdr.n_points; ++i)
+    if (!lib::ChiPointUsable(hdr.IsEnergyKind() ? x(i) : 0.0f, chi(i))) return spectrum::text::kBadValues;
+  return nullptr;
 }
 
 void PREPDATA(const lib::CHIHDR& hdr, const rt::Array<float>& x, rt::Array<float>& k,
@@ -182,7 +190,9 @@ std::int16_t CHICREATE(std::string& name, lib::CHIHDR& hdr, const std::string& k
 }
 
 void PROGEND() {
-  rt::CloseAll();
+  // A close that fails is the printer's (its command ended badly): told,
+  // and the end goes on.
+  (void)lib::PRNGUARD([] { rt::CloseAll(); });
   lib::PRNCLOSE();
   rt::EndProgram();
 }

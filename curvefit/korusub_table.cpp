@@ -8,6 +8,7 @@
 #include "curvefit/report.h"
 #include "curvefit/shellscreens.h"
 #include "library/dialogs.h"
+#include "library/printer.h"
 #include "library/prompts.h"
 #include "runtime/console.h"
 #include "runtime/input.h"
@@ -136,8 +137,10 @@ std::int16_t AFTERFIT(const ShellForm& form, const lib::CHIHDR& hdr, const Shell
       std::string label3, label6;
       ParTable sixth;
       ReportLabels(form, tb, label3, label6, sixth);
-      REPORT(hdr, tb[0], tb[1], tb[2], tb[3], tb[4], sixth, absfile, scat, phase, amp, nshell, k(i1), k(i2), name,
-             residual, label3, label6, key.IsFunctionKey(3) ? -1 : 0);
+      (void)lib::PRNGUARD([&] {
+        REPORT(hdr, tb[0], tb[1], tb[2], tb[3], tb[4], sixth, absfile, scat, phase, amp, nshell, k(i1), k(i2), name,
+               residual, label3, label6, key.IsFunctionKey(3) ? -1 : 0);
+      });
       RESKEYHELP();
     } else if (key.IsFunctionKey(7)) {
       return -1;

@@ -21,7 +21,20 @@ int ChannelIo::OpenScreen() {
 
 void ChannelIo::CloseScreen(int channel) { rt::Close(channel); }
 
-void ChannelIo::PrintLine(int channel, std::string_view line) { rt::Print(channel, line); }
+void ChannelIo::PrintLine(int channel, std::string_view line) {
+  if (channel != kListingChannel) {
+    rt::Print(channel, line);
+    return;
+  }
+  if (listing_lost_) return;
+  try {
+    rt::Print(channel, line);
+  } catch (const rt::RuntimeError&) {
+    listing_lost_ = true;
+    rt::Beep();
+    rt::Print(detail::text::kListingFailed);
+  }
+}
 
 void ChannelIo::ShowLine(std::string_view line) { rt::Print(line); }
 
@@ -54,7 +67,13 @@ std::int16_t OpenListing(const std::string& lsqdest) {
 }
 
 void CloseListing() {
-  if (rt::IsOpen(kListingChannel)) rt::Close(kListingChannel);
+  if (!rt::IsOpen(kListingChannel)) return;
+  try {
+    rt::Close(kListingChannel);
+  } catch (const rt::RuntimeError&) {
+    // The listing's end could not be written: it stopped with its message.
+    if (rt::IsOpen(kListingChannel)) rt::Close(kListingChannel);
+  }
 }
 
 }  // namespace curvefit

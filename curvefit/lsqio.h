@@ -26,6 +26,8 @@ inline constexpr std::int16_t kListingChannel = 5;
 // its arrays are the ones that matter).
 inline constexpr long kEngineMemoryBytes = 400L * 1024;
 
+// A listing that cannot be written (a printer that fails, a full disk)
+// stops with a message on the screen; the fit goes on without it.
 class ChannelIo : public lsq::Io {
  public:
   int OpenScreen() override;
@@ -35,6 +37,9 @@ class ChannelIo : public lsq::Io {
   long FreeMemory() const override { return kEngineMemoryBytes; }
   std::string Date() const override;
   std::string Time() const override;
+
+ private:
+  bool listing_lost_ = false;
 };
 
 // Opens the listing for a destination: "" nothing (0, the engine's screen
@@ -43,7 +48,8 @@ class ChannelIo : public lsq::Io {
 // through the guarded open, repeated until it is open (the recovery menu
 // handles the errors and may end the program).  Returns the engine's Lout1.
 std::int16_t OpenListing(const std::string& lsqdest);
-// Closes channel 5 when it is open.
+// Closes channel 5 when it is open (a failure there was told while the
+// listing was written, and is not fatal).
 void CloseListing();
 
 }  // namespace curvefit

@@ -70,15 +70,6 @@ bool UsableGrid(const lib::CHIHDR& h) {
          std::fabs(h.k_first_per_angstrom * 100000.0f) < 2.0e9f;
 }
 
-// The numbers of a chi file just read that no measurement can give (the
-// line that says so), or nullptr when every number can be used.
-const char* UsableNumbers(const lib::CHIHDR& h, const rt::Array<float>& x, const rt::Array<float>& chi) {
-  if (!lib::ChiHeaderUsable(h)) return spectrum::text::kBadHeaderNumbers;
-  for (int i = 1; i <= h.n_points; ++i)
-    if (!lib::ChiPointUsable(h.IsEnergyKind() ? x(i) : 0.0f, chi(i))) return spectrum::text::kBadValues;
-  return nullptr;
-}
-
 // The k grid of FTPREP: ip..iq the points with 1 <= k <= 20.  False when the
 // edge shift leaves fewer than two of them (or none above the shift).
 bool BuildGrid(const lib::CHIHDR& h, const rt::Array<float>& x, rt::Array<float>& k, float dE,
@@ -145,7 +136,7 @@ void BELUGO() {
     for (;;) {
       curvefit::CHIOPEN(chi_name, ft_name);
       if (curvefit::READCHI(chihdr, x, chi) != -1) continue;
-      const char* why = UsableNumbers(chihdr, x, chi);
+      const char* why = curvefit::UnusableNumbers(chihdr, x, chi);
       if (why == nullptr && UsableGrid(chihdr)) break;
       rt::Beep();
       rt::Print(spectrum::text::kBadContent);

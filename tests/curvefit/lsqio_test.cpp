@@ -65,6 +65,21 @@ TEST_F(Listing, APrinterThatCannotBeOpenedListsOnTheScreen) {
   EXPECT_NE(Screen().find("プリンタに出力できません。画面に出力します。"), std::string::npos) << Screen();
 }
 
+// A listing that cannot be written (the printer's disk full) stops with a
+// message; the lines after it go nowhere and the close is quiet.
+TEST_F(Listing, AListingThatCannotBeWrittenStopsWithAMessage) {
+  rt::HeadlessSetup setup;
+  setup.printer = "/dev/full";
+  StartWithTables("", setup);
+  curvefit::ChannelIo io;
+  ASSERT_EQ(curvefit::OpenListing("PRN"), 5);
+  std::string line(200, 'x');
+  for (int i = 0; i < 200; ++i) EXPECT_NO_THROW(io.PrintLine(5, line));
+  EXPECT_NO_THROW(curvefit::CloseListing());
+  EXPECT_FALSE(rt::IsOpen(5));
+  EXPECT_EQ(libtest::Count(Screen(), "最小2乗法詳細出力先に書き込めません。詳細出力を中止します。"), 1) << Screen();
+}
+
 TEST_F(Listing, AFitListedToAFile) {
   StartWithTables();
   curvefit::ShellModel m;

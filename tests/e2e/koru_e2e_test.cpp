@@ -538,4 +538,26 @@ TEST_F(Koru, KovFitsTheFirstShellAndHandsOverToKoruAndBack) {
   EXPECT_EQ(Snap("kov_again").rfind("ＥＸＡＦＳカーブフィッティング  KOV  Ver. 2.0", 0), 0u) << Snap("kov_again");
 }
 
+// A chi file with a NaN among its points is refused before anything is
+// drawn; a report on a printer that cannot take it stops with a message and
+// the session goes on to its normal end.
+TEST_F(Koru, AnImpossibleChiFileAndAFailingPrinter) {
+  REQUIRE_SHARED_DATA();
+  MakeCuChi();
+  std::string b = ReadFile(B() / "CURT.CHI");
+  const float nan = std::nanf("");
+  std::uint32_t u;
+  std::memcpy(&u, &nan, 4);
+  for (int j = 0; j < 4; ++j) b[224 + 8 * 9 + 4 + static_cast<std::size_t>(j)] = static_cast<char>((u >> (8 * j)) & 0xFF);
+  std::ofstream(B() / "BAD.CHI", std::ios::binary) << b;
+  ASSERT_EQ(RunKoru("koru_hostile.keys", "QEV_PRINTER=/dev/full"), 0) << Err();
+  ExpectNormalEnd();
+  const std::string bad = Snap("bad");
+  EXPECT_NE(bad.find("データファイルの内容が異常です。\n測定ではありえない値の点があります。"), std::string::npos) << bad;
+  EXPECT_NE(Snap("report_failed").find("プリンタに出力できませんでした。 (ERR=61)  印刷を中止します。"),
+            std::string::npos)
+      << Snap("report_failed");
+  EXPECT_EQ(ResultRow(Snap("after")).size(), 6u) << Snap("after");
+}
+
 }  // namespace
