@@ -5,6 +5,7 @@
 // (400 k points, 501 r points).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -77,26 +78,114 @@ void BM_WholeAnalysisCuFoil(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeAnalysisCuFoil)->Unit(benchmark::kMillisecond);
 
-void BM_TransformAlone(benchmark::State& state) {
-  const int n = 400;
-  rt::Array<float> k(n), y(n), phase(n);
-  for (int i = 1; i <= n; ++i) {
-    k(i) = 2.0f + 0.04f * i;
-    y(i) = std::sin(5.1f * k(i)) * k(i) * 0.04f;
-    phase(i) = -3.1415927f + 0.1f * k(i);
+// The whole analysis again, each stage timed: where the time of one spectrum
+// goes (microseconds per analysis in the counters).
+void BM_WholeAnalysisCuFoilByStage(benchmark::State& state) {
+  static const Foil foil;
+  if (!foil.ok) {
+    state.SkipWithError("reference spectrum or VICTOREN.PAR not found");
+    return;
   }
+  using Clock = std::chrono::steady_clock;
+  rt::Array<float> E(2001), mu(2001), k(2001), chi(2001), r(2001), re(2001), im(2001), mag(2001);
+  PhAmpTables tables;
+  double t_bkg = 0, t_extr = 0, t_ft = 0;
+  auto us = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::micro>(b - a).count();
+  };
+  for (auto _ : state) {
+    SPECHDR hdr = foil.hdr;
+    E = foil.E;
+    mu = foil.mu;
+    CONDREC cond;
+    CONDSTART(cond);
+    cond.MEASURED = -1;
+    cond.VICRATIO = foil.c;
+    cond.SPOINT = 11;
+    std::int16_t N = hdr.np;
+    const auto t0 = Clock::now();
+    const BkgRun bk = BkgNormAuto(hdr, cond, foil.lambda, E, mu, N);
+    const auto t1 = Clock::now();
+    const ExtrResult ex = ChiExtrAuto(cond, hdr.e0_ev, E, mu, k, chi, bk.chistart, N);
+    const auto t2 = Clock::now();
+    FTHDR ft;
+    SetField(ft.absorber, hdr.absorber);
+    SetField(ft.edge, hdr.edge);
+    SetField(ft.scatterer, "3");
+    SetField(ft.amplitude, "*k3");
+    ft.dr = 0.01f;
+    const FtResult fr = FtStageAuto(ft, cond, tables, nullptr, E, k, chi, r, re, im, mag, N);
+    const auto t3 = Clock::now();
+    t_bkg += us(t0, t1);
+    t_extr += us(t1, t2);
+    t_ft += us(t2, t3);
+    benchmark::DoNotOptimize(fr.peakR(1));
+    benchmark::DoNotOptimize(ex.passes);
+  }
+  state.counters["background_us"] = benchmark::Counter(t_bkg, benchmark::Counter::kAvgIterations);
+  state.counters["extraction_us"] = benchmark::Counter(t_extr, benchmark::Counter::kAvgIterations);
+  state.counters["transform_us"] = benchmark::Counter(t_ft, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WholeAnalysisCuFoilByStage)->Unit(benchmark::kMillisecond);
+
+// The transform's data: 400 k points, r 0 to 5 in steps of 0.01.
+struct TransformData {
+  static constexpr int n = 400;
+  rt::Array<float> k{n}, y{n}, phase{n};
+  TransformData() {
+    for (int i = 1; i <= n; ++i) {
+      k(i) = 2.0f + 0.04f * i;
+      y(i) = std::sin(5.1f * k(i)) * k(i) * 0.04f;
+      phase(i) = -3.1415927f + 0.1f * k(i);
+    }
+  }
+};
+
+void BM_TransformAlone(benchmark::State& state) {
+  static const TransformData d;
   rt::Array<float> r(2001), re(2001), im(2001), mag(2001), pr(100), pa(100);
   FTHDR h;
   h.rmin = 0.0f;
   h.dr = 0.01f;
   std::int16_t np = 0;
   for (auto _ : state) {
-    FTDIRECT(h, 5.0f, k, y, phase, 1, n, r, re, im, mag, pr, pa, np);
+    FTDIRECT(h, 5.0f, d.k, d.y, d.phase, 1, d.n, r, re, im, mag, pr, pa, np);
     benchmark::DoNotOptimize(mag(250));
   }
   state.counters["r_points"] = h.nr;
 }
 BENCHMARK(BM_TransformAlone)->Unit(benchmark::kMillisecond);
+
+// For comparison, the sums as they were formed before the rotation kernel:
+// the angle in single precision and one sincosf per term (the same grid,
+// sums and magnitude; no peak list).
+void BM_TransformAloneSincosPerTerm(benchmark::State& state) {
+  static const TransformData d;
+  rt::Array<float> r(2001), re(2001), im(2001), mag(2001);
+  const long nR = 501, D = 1000;
+  const float* kp = d.k.data();
+  const float* yp = d.y.data();
+  const float* pp = d.phase.data();
+  for (auto _ : state) {
+    for (int j = 1; j <= nR; ++j) {
+      r(j) = static_cast<float>(static_cast<double>(static_cast<long>(j - 1) * D) / 100000.0);
+      const float t = 2.0f * r(j);
+      float sre = 0.0f, sim = 0.0f;
+      for (int i = 0; i < d.n; ++i) {
+        float s, c;
+        ::sincosf(kp[i] * t + pp[i], &s, &c);
+        sre += yp[i] * c;
+        sim += yp[i] * s;
+      }
+      re(j) = 0.5641896f * sre;
+      im(j) = 0.5641896f * sim;
+      mag(j) = std::sqrt(re(j) * re(j) + im(j) * im(j));
+    }
+    benchmark::DoNotOptimize(mag(250));
+  }
+  state.counters["r_points"] = static_cast<double>(nR);
+}
+BENCHMARK(BM_TransformAloneSincosPerTerm)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

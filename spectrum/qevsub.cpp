@@ -9,6 +9,7 @@
 #include "library/numeric.h"
 #include "runtime/items.h"
 #include "runtime/strings.h"
+#include "spectrum/ftsum.h"
 #include "spectrum/gjlsqr.h"
 #include "spectrum/qevphio.h"
 #include "spectrum/spline.h"
@@ -704,19 +705,13 @@ FtStatus FTDIRECT(FTHDR& fthdr, float rmax, const rt::Array<float>& k, const rt:
   const float* kp = k.data() + (i1 - k.lbound());
   const float* yp = y.data() + (i1 - y.lbound());
   const float* pp = phase.data() + (i1 - phase.lbound());
-  const int n = i2 - i1 + 1;
+  const auto n = static_cast<std::size_t>(i2 - i1 + 1);
+  std::vector<float> sre(static_cast<std::size_t>(nR)), sim(static_cast<std::size_t>(nR));
+  FtSums({kp, n}, {yp, n}, {pp, n}, R0, D, sre, sim);
   for (int j = 1; j <= nR; ++j) {
-    r(j) = static_cast<float>(static_cast<double>(R0 + static_cast<long>(j - 1) * D) / 100000.0);
-    const float t = 2.0f * r(j);
-    float sre = 0.0f, sim = 0.0f;
-    for (int i = 0; i < n; ++i) {
-      float s, c;
-      ::sincosf(kp[i] * t + pp[i], &s, &c);
-      sre += yp[i] * c;
-      sim += yp[i] * s;
-    }
-    re(j) = 0.5641896f * sre;
-    im(j) = 0.5641896f * sim;
+    r(j) = FtGridR(R0, D, j - 1);
+    re(j) = 0.5641896f * sre[static_cast<std::size_t>(j - 1)];
+    im(j) = 0.5641896f * sim[static_cast<std::size_t>(j - 1)];
     mag(j) = std::sqrt(re(j) * re(j) + im(j) * im(j));
   }
   // Maxima of |FT| in order of r, then by height.

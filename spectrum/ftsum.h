@@ -1,0 +1,34 @@
+// The sums of the direct Fourier transform, shared by the spectrum program's
+// transform and the transform program's, without a trigonometric call per
+// term.
+//
+// The sums are the single-precision ones: for every r point the angle
+// k t + phase is formed in single precision (t = 2 r), and the products
+// y cos and y sin are added in single precision in the order of the k points.
+// Only the cosine and sine are found another way: along r the angle of one k
+// point grows by the same step k dt on the exact grid, so its cosine and sine
+// follow by the angle-addition rotation, carried in double (after 2001 points
+// the error is near 1e-13); a second-order correction then moves them from the
+// exact grid angle onto the single-precision angle (at most about 1e-4 away),
+// and they are rounded to single precision.  The terms thus differ from a
+// per-term sincosf only where that function does not round correctly, by one
+// unit in the last place.  The loop runs over r, four or eight points at a
+// time, and gives the same numbers on every machine.
+#pragma once
+
+#include <span>
+
+namespace spectrum {
+
+// The r point j (0-based) of the grid (R0 + j D) / 100000.
+inline float FtGridR(long R0, long D, long j) {
+  return static_cast<float>(static_cast<double>(R0 + j * D) / 100000.0);
+}
+
+// sre[j] = sum over i of y[i] cos(k[i] t + phase[i]), sim[j] the same with
+// sin, t = 2 FtGridR(R0, D, j), for j = 0 .. sre.size() - 1, as described
+// above; k, y and phase of one length, sre and sim of one length.
+void FtSums(std::span<const float> k, std::span<const float> y, std::span<const float> phase,
+            long R0, long D, std::span<float> sre, std::span<float> sim);
+
+}  // namespace spectrum
