@@ -1,14 +1,18 @@
 // bench-links: pc98
 // The machine's hot paths: composing one full frame (text over graphics to
 // RGBA), which the window does for every picture it shows, and drawing
-// pattern lines, which every graph does by the thousand.
+// pattern lines, which every graph does by the thousand; and reading the
+// kanji font file, the larger part of every program's start.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "pc98/font.h"
 #include "pc98/machine.h"
+#include "pc98/sjis.h"
 
 namespace {
 
@@ -71,6 +75,28 @@ void BM_PatternLines(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_PatternLines)->Unit(benchmark::kMillisecond);
+
+// unifont_jp.hex read for the glyphs of the JIS character set, as the
+// machine's font loads it (the file comes from the page cache).
+void BM_ReadKanjiFont(benchmark::State& state) {
+  pc98::CodePoints want;
+  for (int row = 0x21; row <= 0x7E; ++row)
+    for (int cell = 0x21; cell <= 0x7E; ++cell)
+      if (char32_t u = pc98::JisToUnicode(static_cast<std::uint16_t>(row << 8 | cell))) want.Add(u);
+  const std::string file = std::string(pc98::kDefaultFontDir) + "/unifont_jp.hex";
+  std::size_t n = 0;
+  for (auto _ : state) {
+    std::ifstream in(file);
+    if (!in) {
+      state.SkipWithError("unifont_jp.hex not found");
+      return;
+    }
+    n = 0;
+    pc98::ReadUnifontHex(in, file, want, [&](char32_t, const pc98::Glyph&) { ++n; });
+  }
+  state.counters["glyphs"] = static_cast<double>(n);
+}
+BENCHMARK(BM_ReadKanjiFont)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,10 +1,14 @@
 #include "pc98/font.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "pc98/sjis.h"
 
@@ -12,62 +16,116 @@ namespace pc98 {
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+// The value of each byte as a hex digit, -1 for the others.
+constexpr std::array<std::int8_t, 256> kHexValue = [] {
+  std::array<std::int8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    t[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(
+        c >= '0' && c <= '9' ? c - '0'
+        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                               : -1);
+  }
+  return t;
+}();
+
+int HexDigit(char c) { return kHexValue[static_cast<unsigned char>(c)]; }
+
+}  // namespace
+
+void CodePoints::Add(char32_t cp) {
+  const std::size_t w = cp / 64;
+  if (w >= bits_.size()) bits_.resize(w + 1, 0);
+  bits_[w] |= std::uint64_t{1} << (cp % 64);
+}
+
+namespace {
+
+[[noreturn]] void BadGlyph(const std::filesystem::path& file, long lineno, const std::string& what) {
+  throw FontError("pc98: font file " + file.string() + " line " + std::to_string(lineno) + ": " +
+                  what + "; reinstall the Debian package \"unifont\"");
 }
 
 }  // namespace
 
-void ReadUnifontHex(std::istream& in, const std::filesystem::path& file,
-                    const std::function<bool(char32_t)>& want,
+namespace {
+
+// One line of a .hex file (without its line end): the glyph to take when its
+// code point is wanted.
+void HexLine(const char* line, const char* eol, long lineno, const std::filesystem::path& file,
+             const CodePoints& want, const std::function<void(char32_t, const Glyph&)>& take) {
+  // The code point: one to six hex digits before the first colon.
+  const std::size_t len = static_cast<std::size_t>(eol - line);
+  std::size_t colon = 0;
+  while (colon < len && colon <= 6 && line[colon] != ':') ++colon;
+  if (colon == 0 || colon > 6 || colon == len) return;
+  char32_t cp = 0;
+  bool ok = true;
+  for (std::size_t i = 0; i < colon; ++i) {
+    const int d = HexDigit(line[i]);
+    ok = ok && d >= 0;
+    cp = cp << 4 | static_cast<char32_t>(d < 0 ? 0 : d);
+  }
+  if (!ok || !want.Has(cp)) return;
+  const char* bits = line + colon + 1;
+  std::size_t nbits = static_cast<std::size_t>(eol - bits);
+  while (nbits > 0 && (bits[nbits - 1] == '\r' || bits[nbits - 1] == ' ')) --nbits;
+  if (nbits != 32 && nbits != 64)
+    BadGlyph(file, lineno, "a glyph of " + std::to_string(nbits) + " hex digits (32 or 64 expected)");
+  Glyph g;
+  const std::size_t digits_per_row = nbits / 16;
+  g.width = static_cast<std::uint8_t>(digits_per_row * 4);
+  for (std::size_t r = 0; r < 16; ++r) {
+    unsigned v = 0;
+    for (std::size_t k = 0; k < digits_per_row; ++k) {
+      const int d = HexDigit(bits[r * digits_per_row + k]);
+      if (d < 0) BadGlyph(file, lineno, "not a hex digit");
+      v = v << 4 | static_cast<unsigned>(d);
+    }
+    g.rows[r] = static_cast<std::uint16_t>(g.width == 8 ? v << 8 : v);
+  }
+  take(cp, g);
+}
+
+}  // namespace
+
+void ReadUnifontHex(std::istream& in, const std::filesystem::path& file, const CodePoints& want,
                     const std::function<void(char32_t, const Glyph&)>& take) {
-  std::string line;
+  // The file in blocks of 256 KB; the whole lines of each are scanned in place
+  // and a line cut at the block's end is carried over to the next.
+  std::vector<char> buf(std::size_t{1} << 18);
+  std::size_t have = 0;
   long lineno = 0;
-  while (std::getline(in, line)) {
-    ++lineno;
-    const auto colon = line.find(':');
-    if (colon == std::string::npos || colon == 0 || colon > 6) continue;
-    char32_t cp = 0;
-    bool ok = true;
-    for (std::size_t i = 0; i < colon; ++i) {
-      const int d = HexDigit(line[i]);
-      if (d < 0) ok = false;
-      cp = cp << 4 | static_cast<char32_t>(d < 0 ? 0 : d);
-    }
-    if (!ok || !want(cp)) continue;
-    std::string bits = line.substr(colon + 1);
-    while (!bits.empty() && (bits.back() == '\r' || bits.back() == ' ')) bits.pop_back();
-    if (bits.size() != 32 && bits.size() != 64) {
-      throw FontError("pc98: font file " + file.string() + " line " + std::to_string(lineno) +
-                      ": a glyph of " + std::to_string(bits.size()) +
-                      " hex digits (32 or 64 expected); reinstall the Debian package \"unifont\"");
-    }
-    Glyph g;
-    const int digits_per_row = static_cast<int>(bits.size()) / 16;
-    g.width = static_cast<std::uint8_t>(digits_per_row * 4);
-    for (int r = 0; r < 16; ++r) {
-      unsigned v = 0;
-      for (int k = 0; k < digits_per_row; ++k) {
-        const int d = HexDigit(bits[static_cast<std::size_t>(r * digits_per_row + k)]);
-        if (d < 0) {
-          throw FontError("pc98: font file " + file.string() + " line " + std::to_string(lineno) +
-                          ": not a hex digit; reinstall the Debian package \"unifont\"");
+  bool eof = false;
+  while (!eof) {
+    if (have == buf.size()) buf.resize(buf.size() * 2);  // a line longer than the block
+    in.read(buf.data() + have, static_cast<std::streamsize>(buf.size() - have));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    eof = have + got < buf.size();
+    have += got;
+    const char* p = buf.data();
+    const char* const end = p + have;
+    for (;;) {
+      const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      if (eol == nullptr) {
+        if (eof && p < end) {  // the last line, without a line end
+          HexLine(p, end, ++lineno, file, want, take);
+          p = end;
         }
-        v = v << 4 | static_cast<unsigned>(d);
+        break;
       }
-      g.rows[static_cast<std::size_t>(r)] = static_cast<std::uint16_t>(g.width == 8 ? v << 8 : v);
+      HexLine(p, eol, ++lineno, file, want, take);
+      p = eol + 1;
     }
-    take(cp, g);
+    have = static_cast<std::size_t>(end - p);
+    std::memmove(buf.data(), p, have);
   }
 }
 
 namespace {
 
 // One font file of the machine, read through ReadUnifontHex.
-void ReadFontFile(const std::filesystem::path& file, const std::function<bool(char32_t)>& want,
+void ReadFontFile(const std::filesystem::path& file, const CodePoints& want,
                   const std::function<void(char32_t, const Glyph&)>& take) {
   std::ifstream in(file);
   if (!in) {
@@ -76,6 +134,28 @@ void ReadFontFile(const std::filesystem::path& file, const std::function<bool(ch
   }
   ReadUnifontHex(in, file, want, take);
 }
+
+}  // namespace
+
+namespace {
+
+// The places a glyph goes to, by its code point: the set to read and the
+// (code point, index) pairs in code point order.
+struct Targets {
+  CodePoints want;
+  std::vector<std::pair<char32_t, std::size_t>> at;
+
+  void Add(char32_t cp, std::size_t index) {
+    want.Add(cp);
+    at.emplace_back(cp, index);
+  }
+  void Sort() { std::sort(at.begin(), at.end()); }
+  template <class F>
+  void ForEach(char32_t cp, F f) const {
+    auto it = std::lower_bound(at.begin(), at.end(), std::pair<char32_t, std::size_t>{cp, 0});
+    for (; it != at.end() && it->first == cp; ++it) f(it->second);
+  }
+};
 
 }  // namespace
 
@@ -96,35 +176,33 @@ std::shared_ptr<const Font> Font::Load(const std::filesystem::path& dir) {
   f->have_.assign(94 * 94, 0);
 
   // ANK: by the Unicode of each byte.
-  std::unordered_map<char32_t, std::vector<int>> ank_of;
+  Targets ank;
   for (int b = 0; b < 256; ++b)
-    if (char32_t u = AnkToUnicode(static_cast<std::uint8_t>(b))) ank_of[u].push_back(b);
-  ReadFontFile(
-      dir / "unifont.hex", [&](char32_t cp) { return ank_of.count(cp) != 0; },
-      [&](char32_t cp, const Glyph& g) {
-        if (g.width != 8) return;
-        for (int b : ank_of[cp]) f->ank_[static_cast<std::size_t>(b)] = g;
-      });
+    if (char32_t u = AnkToUnicode(static_cast<std::uint8_t>(b))) ank.Add(u, static_cast<std::size_t>(b));
+  ank.Sort();
+  ReadFontFile(dir / "unifont.hex", ank.want, [&](char32_t cp, const Glyph& g) {
+    if (g.width != 8) return;
+    ank.ForEach(cp, [&](std::size_t b) { f->ank_[b] = g; });
+  });
 
   // Full-width: by the Unicode of each JIS code.
-  std::unordered_map<char32_t, std::vector<std::size_t>> jis_of;
+  Targets full;
   for (std::size_t i = 0; i < 94 * 94; ++i) {
     const auto jis = static_cast<std::uint16_t>((i / 94 + 0x21) << 8 | (i % 94 + 0x21));
-    if (char32_t u = JisToUnicode(jis)) jis_of[u].push_back(i);
+    if (char32_t u = JisToUnicode(jis)) full.Add(u, i);
   }
-  ReadFontFile(
-      dir / "unifont_jp.hex", [&](char32_t cp) { return jis_of.count(cp) != 0; },
-      [&](char32_t cp, const Glyph& g) {
-        Glyph w = g;
-        if (g.width == 8) {
-          for (auto& r : w.rows) r = static_cast<std::uint16_t>(r >> 4);  // centred
-          w.width = 16;
-        }
-        for (std::size_t i : jis_of[cp]) {
-          f->kanji_[i] = w;
-          f->have_[i] = 1;
-        }
-      });
+  full.Sort();
+  ReadFontFile(dir / "unifont_jp.hex", full.want, [&](char32_t cp, const Glyph& g) {
+    Glyph w = g;
+    if (g.width == 8) {
+      for (auto& r : w.rows) r = static_cast<std::uint16_t>(r >> 4);  // centred
+      w.width = 16;
+    }
+    full.ForEach(cp, [&](std::size_t i) {
+      f->kanji_[i] = w;
+      f->have_[i] = 1;
+    });
+  });
 
   loaded[dir] = f;
   return f;

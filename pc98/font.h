@@ -42,14 +42,27 @@ class FontError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Reads the lines of a unifont .hex file from in (file names it in the
-// messages) and hands every glyph whose code point want(cp) accepts to
-// take(cp, glyph): 8 dots wide for 32 hex digits, 16 for 64, 16 rows.  Lines
-// that are not "XXXX:bits" are passed over; a wanted glyph of another length
-// or with a non-hex digit throws FontError.  Opening the file, and what a
-// missing one means, is the caller's.
-void ReadUnifontHex(std::istream& in, const std::filesystem::path& file,
-                    const std::function<bool(char32_t)>& want,
+// A set of Unicode code points, one bit each: the glyphs a reader wants.
+class CodePoints {
+ public:
+  void Add(char32_t cp);
+  bool Has(char32_t cp) const {
+    const std::size_t w = cp / 64;
+    return w < bits_.size() && (bits_[w] >> (cp % 64) & 1u) != 0;
+  }
+
+ private:
+  std::vector<std::uint64_t> bits_;
+};
+
+// Reads a unifont .hex file from in (file names it in the messages) and hands
+// every glyph whose code point is in want to take(cp, glyph): 8 dots wide for
+// 32 hex digits, 16 for 64, 16 rows.  Lines that are not "XXXX:bits" are
+// passed over; a wanted glyph of another length or with a non-hex digit
+// throws FontError.  The file is read whole and scanned in place; only the
+// wanted lines are decoded.  Opening the file, and what a missing one means,
+// is the caller's.
+void ReadUnifontHex(std::istream& in, const std::filesystem::path& file, const CodePoints& want,
                     const std::function<void(char32_t, const Glyph&)>& take);
 
 class Font {

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <fstream>
 #include <string>
-#include <unordered_set>
 
 #include "tools/prnview/detail/fonts.h"
 
@@ -49,15 +48,14 @@ void BuildJisTable(Fonts& f) {
 }
 
 // Reads the glyphs of the wanted code points from a .hex file.
-void ReadHex(const std::string& path, const std::unordered_set<char32_t>& wanted,
+void ReadHex(const std::string& path, const pc98::CodePoints& wanted,
              std::unordered_map<char32_t, Glyph>& into) {
   std::ifstream in(path);
   if (!in)
     throw FontError("prnview: cannot read the font file " + path +
                     " (install the Debian package unifont)");
   pc98::ReadUnifontHex(
-      in, path, [&](char32_t cp) { return wanted.count(cp) != 0; },
-      [&](char32_t cp, const Glyph& g) { into[cp] = g; });
+      in, path, wanted, [&](char32_t cp, const Glyph& g) { into[cp] = g; });
   if (in.bad())
     throw FontError("prnview: error reading the font file " + path);
 }
@@ -84,19 +82,19 @@ std::shared_ptr<const Fonts> LoadFonts(const std::string& dir) {
   auto fonts = std::make_shared<Fonts>();
   BuildJisTable(*fonts);
 
-  std::unordered_set<char32_t> kanji;
+  pc98::CodePoints kanji;
   for (char32_t u : fonts->jis)
-    if (u != 0) kanji.insert(u);
+    if (u != 0) kanji.Add(u);
 
   // ANK: JIS X 0201 (Roman with yen sign and overline, half-width katakana),
   // the machine's vertical line graphic, and kanji-mode characters that
   // unifont_jp.hex may lack.
-  std::unordered_set<char32_t> ank = kanji;
-  for (char32_t c = 0x20; c <= 0x7E; ++c) ank.insert(c);
-  ank.insert(0x00A5);
-  ank.insert(0x203E);
-  ank.insert(0x2502);
-  for (char32_t c = 0xFF61; c <= 0xFF9F; ++c) ank.insert(c);
+  pc98::CodePoints ank = kanji;
+  for (char32_t c = 0x20; c <= 0x7E; ++c) ank.Add(c);
+  ank.Add(0x00A5);
+  ank.Add(0x203E);
+  ank.Add(0x2502);
+  for (char32_t c = 0xFF61; c <= 0xFF9F; ++c) ank.Add(c);
 
   const std::string base = dir.empty() ? std::string(".") : dir;
   ReadHex(base + "/unifont.hex", ank, fonts->ank);
