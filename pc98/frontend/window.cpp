@@ -1,11 +1,13 @@
 #include "pc98/frontend/window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include "pc98/sjis.h"
 
@@ -18,8 +20,69 @@ constexpr Uint32 kPresentMs = 20;
 constexpr Uint32 kFlashMs = 100;
 constexpr int kAudioRate = 22050;
 
+// SDL is opened with the first window, not linked into the programs: a
+// headless run never loads it and the fifty libraries it brings along (a
+// large part of a headless start).  The functions used here, looked up once.
+#define PC98_SDL_FUNCTIONS(X) \
+  X(CloseAudioDevice) \
+  X(CreateRenderer) \
+  X(CreateTexture) \
+  X(CreateWindow) \
+  X(DestroyRenderer) \
+  X(DestroyTexture) \
+  X(DestroyWindow) \
+  X(GetDisplayBounds) \
+  X(GetDisplayUsableBounds) \
+  X(GetError) \
+  X(GetModState) \
+  X(GetTicks) \
+  X(InitSubSystem) \
+  X(OpenAudioDevice) \
+  X(PauseAudioDevice) \
+  X(PollEvent) \
+  X(QueueAudio) \
+  X(Quit) \
+  X(QuitSubSystem) \
+  X(RenderClear) \
+  X(RenderCopy) \
+  X(RenderPresent) \
+  X(RenderReadPixels) \
+  X(SetHint) \
+  X(StartTextInput) \
+  X(StopTextInput) \
+  X(UpdateTexture) \
+  X(WaitEventTimeout)
+
+struct SdlApi {
+#define X(name) decltype(&::SDL_##name) name = nullptr;
+  PC98_SDL_FUNCTIONS(X)
+#undef X
+};
+
+constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
+
+const SdlApi& Sdl() {
+  static const SdlApi api = [] {
+    void* lib = ::dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr)
+      throw std::runtime_error(std::string("pc98: cannot load SDL2 for the window (") + ::dlerror() +
+                               "; Debian: libsdl2-2.0-0)");
+    SdlApi a;
+    auto need = [&](const char* name) {
+      void* f = ::dlsym(lib, name);
+      if (f == nullptr) throw std::runtime_error(std::string("pc98: ") + kSdlLibrary + " has no " + name);
+      return f;
+    };
+#define X(name) a.name = reinterpret_cast<decltype(a.name)>(need("SDL_" #name));
+    PC98_SDL_FUNCTIONS(X)
+#undef X
+    return a;
+  }();
+  return api;
+}
+
 std::runtime_error SdlError(const std::string& what) {
-  return std::runtime_error("pc98: " + what + ": " + SDL_GetError());
+  return std::runtime_error("pc98: " + what + ": " + Sdl().GetError());
 }
 
 }  // namespace
@@ -37,7 +100,7 @@ struct WindowFrontend::Impl {
   SDL_AudioDeviceID audio = 0;
   bool audio_tried = false;
 
-  bool BlinkOn() const { return (SDL_GetTicks() / kBlinkMs) % 2 == 0; }
+  bool BlinkOn() const { return (Sdl().GetTicks() / kBlinkMs) % 2 == 0; }
 
   void Handle(Machine& m, const SDL_Event& e) {
     Keyboard& kb = m.keyboard();
@@ -50,7 +113,7 @@ struct WindowFrontend::Impl {
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED) presented = false;
         break;
       case SDL_TEXTINPUT: {
-        if (SDL_GetModState() & KMOD_CTRL) break;  // Ctrl+letter comes as a key
+        if (Sdl().GetModState() & KMOD_CTRL) break;  // Ctrl+letter comes as a key
         if (auto sjis = Utf8ToSjis(e.text.text))
           for (char c : *sjis) kb.Push(KeyEvent::Char(static_cast<std::uint8_t>(c)));
         break;
@@ -99,19 +162,19 @@ struct WindowFrontend::Impl {
   void Present(const Machine& m) {
     const bool blink = BlinkOn();
     m.Compose(std::span<std::uint32_t, Machine::kFramePixels>(frame.data(), Machine::kFramePixels), blink);
-    if (SDL_GetTicks() < flash_until)
+    if (Sdl().GetTicks() < flash_until)
       for (auto& p : frame) p ^= 0x00FFFFFFu;
-    SDL_UpdateTexture(texture, nullptr, frame.data(), Machine::kFrameWidth * 4);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
-    last_present = SDL_GetTicks();
+    Sdl().UpdateTexture(texture, nullptr, frame.data(), Machine::kFrameWidth * 4);
+    Sdl().RenderClear(renderer);
+    Sdl().RenderCopy(renderer, texture, nullptr, nullptr);
+    Sdl().RenderPresent(renderer);
+    last_present = Sdl().GetTicks();
     last_blink = blink;
     presented = true;
   }
 
   void PresentIfDue(const Machine& m) {
-    const Uint32 now = SDL_GetTicks();
+    const Uint32 now = Sdl().GetTicks();
     if (!presented || BlinkOn() != last_blink || now - last_present >= kPresentMs || now < flash_until + kPresentMs)
       Present(m);
   }
@@ -126,45 +189,45 @@ bool WindowFrontend::Available() {
 }
 
 WindowFrontend::WindowFrontend(const std::string& title) : impl_(std::make_unique<Impl>()) {
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C in the terminal keeps its usual meaning
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw SdlError("cannot open the window (no display?)");
+  Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C in the terminal keeps its usual meaning
+  if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) throw SdlError("cannot open the window (no display?)");
   SDL_Rect usable{0, 0, Machine::kFrameWidth, Machine::kFrameHeight};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  if (Sdl().GetDisplayUsableBounds(0, &usable) != 0) Sdl().GetDisplayBounds(0, &usable);
   // Room for the window's title bar below the usable height.
   impl_->scale = std::max(1, std::min(usable.w / Machine::kFrameWidth, (usable.h - 40) / Machine::kFrameHeight));
-  impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  impl_->window = Sdl().CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    Machine::kFrameWidth * impl_->scale, Machine::kFrameHeight * impl_->scale,
                                    SDL_WINDOW_SHOWN);
   if (!impl_->window) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    Sdl().QuitSubSystem(SDL_INIT_VIDEO);
     throw SdlError("cannot open the window");
   }
-  impl_->renderer = SDL_CreateRenderer(impl_->window, -1, 0);
-  if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
+  impl_->renderer = Sdl().CreateRenderer(impl_->window, -1, 0);
+  if (!impl_->renderer) impl_->renderer = Sdl().CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
   if (impl_->renderer) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    impl_->texture = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
+    Sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    impl_->texture = Sdl().CreateTexture(impl_->renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
                                        Machine::kFrameWidth, Machine::kFrameHeight);
   }
   if (!impl_->texture) {
     const auto err = SdlError("cannot draw into the window");
-    if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
-    SDL_DestroyWindow(impl_->window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (impl_->renderer) Sdl().DestroyRenderer(impl_->renderer);
+    Sdl().DestroyWindow(impl_->window);
+    Sdl().QuitSubSystem(SDL_INIT_VIDEO);
     throw err;
   }
-  SDL_StartTextInput();
+  Sdl().StartTextInput();
 }
 
 WindowFrontend::~WindowFrontend() {
-  if (impl_->audio) SDL_CloseAudioDevice(impl_->audio);
-  if (impl_->audio_tried) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  SDL_StopTextInput();
-  SDL_DestroyTexture(impl_->texture);
-  SDL_DestroyRenderer(impl_->renderer);
-  SDL_DestroyWindow(impl_->window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  SDL_Quit();
+  if (impl_->audio) Sdl().CloseAudioDevice(impl_->audio);
+  if (impl_->audio_tried) Sdl().QuitSubSystem(SDL_INIT_AUDIO);
+  Sdl().StopTextInput();
+  Sdl().DestroyTexture(impl_->texture);
+  Sdl().DestroyRenderer(impl_->renderer);
+  Sdl().DestroyWindow(impl_->window);
+  Sdl().QuitSubSystem(SDL_INIT_VIDEO);
+  Sdl().Quit();
 }
 
 int WindowFrontend::scale() const { return impl_->scale; }
@@ -175,43 +238,43 @@ void WindowFrontend::Pump(Machine& m, PumpMode mode) {
   SDL_Event e;
   if (mode == PumpMode::kWait && m.keyboard().empty()) {
     impl_->Present(m);  // the program is about to wait: show what it has written
-    const Uint32 now = SDL_GetTicks();
+    const Uint32 now = Sdl().GetTicks();
     const Uint32 to_flip = kBlinkMs - now % kBlinkMs;
-    if (SDL_WaitEventTimeout(&e, static_cast<int>(to_flip) + 1)) impl_->Handle(m, e);
+    if (Sdl().WaitEventTimeout(&e, static_cast<int>(to_flip) + 1)) impl_->Handle(m, e);
   }
-  while (SDL_PollEvent(&e)) impl_->Handle(m, e);
+  while (Sdl().PollEvent(&e)) impl_->Handle(m, e);
   impl_->PresentIfDue(m);
 }
 
 void WindowFrontend::Beep(Machine&) {
   if (!impl_->audio_tried) {
     impl_->audio_tried = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    if (Sdl().InitSubSystem(SDL_INIT_AUDIO) == 0) {
       SDL_AudioSpec want{}, have{};
       want.freq = kAudioRate;
       want.format = AUDIO_S16SYS;
       want.channels = 1;
       want.samples = 512;
-      impl_->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-      if (impl_->audio) SDL_PauseAudioDevice(impl_->audio, 0);
+      impl_->audio = Sdl().OpenAudioDevice(nullptr, 0, &want, &have, 0);
+      if (impl_->audio) Sdl().PauseAudioDevice(impl_->audio, 0);
     }
   }
   if (impl_->audio) {
     // 0.1 s of a 2 kHz square wave, quietly.
     std::vector<Sint16> tone(kAudioRate / 10);
     for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = ((i * 2000 * 2 / kAudioRate) % 2) ? 3000 : -3000;
-    SDL_QueueAudio(impl_->audio, tone.data(), static_cast<Uint32>(tone.size() * sizeof(Sint16)));
+    Sdl().QueueAudio(impl_->audio, tone.data(), static_cast<Uint32>(tone.size() * sizeof(Sint16)));
   } else {
-    impl_->flash_until = SDL_GetTicks() + kFlashMs;
+    impl_->flash_until = Sdl().GetTicks() + kFlashMs;
   }
 }
 
 std::vector<std::uint32_t> WindowFrontend::ReadBack() {
   const int w = Machine::kFrameWidth * impl_->scale, h = Machine::kFrameHeight * impl_->scale;
   std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-  SDL_RenderClear(impl_->renderer);
-  SDL_RenderCopy(impl_->renderer, impl_->texture, nullptr, nullptr);
-  if (SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, px.data(), w * 4) != 0)
+  Sdl().RenderClear(impl_->renderer);
+  Sdl().RenderCopy(impl_->renderer, impl_->texture, nullptr, nullptr);
+  if (Sdl().RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, px.data(), w * 4) != 0)
     throw SdlError("cannot read the window back");
   return px;
 }
