@@ -52,21 +52,19 @@ namespace {
 
 // One line of a .hex file (without its line end): the glyph to take when its
 // code point is wanted.
-void HexLine(const char* line, const char* eol, long lineno, const std::filesystem::path& file,
+inline void HexLine(const char* line, const char* eol, long lineno, const std::filesystem::path& file,
              const CodePoints& want, const std::function<void(char32_t, const Glyph&)>& take) {
   // The code point: one to six hex digits before the first colon.
   const std::size_t len = static_cast<std::size_t>(eol - line);
   std::size_t colon = 0;
-  while (colon < len && colon <= 6 && line[colon] != ':') ++colon;
-  if (colon == 0 || colon > 6 || colon == len) return;
   char32_t cp = 0;
   bool ok = true;
-  for (std::size_t i = 0; i < colon; ++i) {
-    const int d = HexDigit(line[i]);
+  for (; colon < len && colon <= 6 && line[colon] != ':'; ++colon) {
+    const int d = HexDigit(line[colon]);
     ok = ok && d >= 0;
-    cp = cp << 4 | static_cast<char32_t>(d < 0 ? 0 : d);
+    cp = cp << 4 | static_cast<char32_t>(d & 15);
   }
-  if (!ok || !want.Has(cp)) return;
+  if (colon == 0 || colon > 6 || colon == len || !ok || !want.Has(cp)) return;
   const char* bits = line + colon + 1;
   std::size_t nbits = static_cast<std::size_t>(eol - bits);
   while (nbits > 0 && (bits[nbits - 1] == '\r' || bits[nbits - 1] == ' ')) --nbits;
