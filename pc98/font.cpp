@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "pc98/detail/fontdata.h"
 #include "pc98/sjis.h"
 
 namespace pc98 {
@@ -163,6 +164,25 @@ const Glyph* Font::Jis(std::uint16_t jis) const {
   return have_[i] ? &kanji_[i] : nullptr;
 }
 
+#ifndef PC98_FONT_GENERATOR
+namespace {
+
+// Whether the build's font was made from the files of dir as they are now.
+bool MadeFrom(const detail::EmbeddedFont& e, const std::filesystem::path& dir) {
+  if (dir.lexically_normal() != std::filesystem::path(e.dir).lexically_normal()) return false;
+  const char* names[2] = {"unifont.hex", "unifont_jp.hex"};
+  for (int i = 0; i < 2; ++i) {
+    std::error_code ec1, ec2;
+    const auto size = std::filesystem::file_size(dir / names[i], ec1);
+    const auto time = std::filesystem::last_write_time(dir / names[i], ec2);
+    if (ec1 || ec2 || size != e.size[i] || time.time_since_epoch().count() != e.mtime[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+#endif
+
 std::shared_ptr<const Font> Font::Load(const std::filesystem::path& dir) {
   static std::mutex mu;
   static std::map<std::filesystem::path, std::shared_ptr<const Font>> loaded;
@@ -170,6 +190,15 @@ std::shared_ptr<const Font> Font::Load(const std::filesystem::path& dir) {
   if (auto it = loaded.find(dir); it != loaded.end()) return it->second;
 
   std::shared_ptr<Font> f(new Font());
+#ifndef PC98_FONT_GENERATOR
+  if (const detail::EmbeddedFont* e = detail::EmbeddedUnifont(); e != nullptr && MadeFrom(*e, dir)) {
+    std::copy(e->ank, e->ank + 256, f->ank_.begin());
+    f->kanji_.assign(e->kanji, e->kanji + 94 * 94);
+    f->have_.assign(e->have, e->have + 94 * 94);
+    loaded[dir] = f;
+    return f;
+  }
+#endif
   f->kanji_.assign(94 * 94, Glyph{16, 16, {}});
   f->have_.assign(94 * 94, 0);
 

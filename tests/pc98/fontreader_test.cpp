@@ -1,16 +1,21 @@
 // The unifont reader: what a .hex line may look like (line ends, blanks, a
 // last line without its end, lines that are no glyph), lines cut by the
-// reader's blocks, the errors with their line numbers, and the machine's
-// whole character set against the files read line by line here.
+// reader's blocks, the errors with their line numbers, the machine's whole
+// character set against the files read line by line here, and the glyphs the
+// build made against those read at load.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 
 #include "pc98/chargen.h"
+#include "pc98/detail/fontdata.h"
 #include "pc98/font.h"
 #include "pc98/sjis.h"
 
@@ -151,6 +156,29 @@ TEST(UnifontReader, TheMachineHasEveryGlyphOfTheFiles) {
   }
   EXPECT_GT(ank, 150);
   EXPECT_GT(kanji, 6000);
+}
+
+// The glyphs the build made from the files (which the default folder's font
+// takes) against the same files read at load, reached through another folder.
+TEST(UnifontReader, TheBuildsGlyphsAreThoseOfTheFiles) {
+  const pc98::detail::EmbeddedFont* e = pc98::detail::EmbeddedUnifont();
+  if (e == nullptr) GTEST_SKIP() << "the build found no unifont files";
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("pc98-fonts-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  for (const char* name : {"unifont.hex", "unifont_jp.hex"})
+    fs::create_symlink(fs::path(e->dir) / name, dir / name);
+  const auto read = pc98::Font::Load(dir);
+  fs::remove_all(dir);
+  for (int b = 0; b < 256; ++b) EXPECT_EQ(e->ank[b], read->Ank(static_cast<std::uint8_t>(b))) << b;
+  for (int i = 0; i < 94 * 94; ++i) {
+    const auto jis = static_cast<std::uint16_t>((i / 94 + 0x21) << 8 | (i % 94 + 0x21));
+    const Glyph* g = read->Jis(jis);
+    ASSERT_EQ(e->have[i] != 0, g != nullptr) << std::hex << jis;
+    if (g != nullptr) {
+      EXPECT_EQ(e->kanji[i], *g) << std::hex << jis;
+    }
+  }
 }
 
 }  // namespace
