@@ -56,8 +56,27 @@ void Graphics::SetViewport(int x1, int y1, int x2, int y2) {
 
 void Graphics::ClearViewport(int colour) {
   CheckColour(colour);
-  for (int y = view_.y1; y <= view_.y2; ++y)
-    for (int x = view_.x1; x <= view_.x2; ++x) SetDot(x, y, colour);
+  // Whole bytes between the edges, the edge bytes through masks (a viewport
+  // inside one byte has both masks on the same byte).
+  const int b1 = view_.x1 >> 3, b2 = view_.x2 >> 3;
+  const auto left = static_cast<std::uint8_t>(0xFFu >> (view_.x1 & 7));
+  const auto right = static_cast<std::uint8_t>(0xFFu << (7 - (view_.x2 & 7)));
+  for (int k = 0; k < kPlanes; ++k) {
+    const std::uint8_t fill = (colour >> k & 1) ? 0xFF : 0x00;
+    for (int y = view_.y1; y <= view_.y2; ++y) {
+      std::uint8_t* row = planes_[static_cast<std::size_t>(k)].data() + static_cast<std::size_t>(y * kRowBytes);
+      auto put = [&](int b, std::uint8_t mask) {
+        row[b] = static_cast<std::uint8_t>((row[b] & ~mask) | (fill & mask));
+      };
+      if (b1 == b2) {
+        put(b1, static_cast<std::uint8_t>(left & right));
+        continue;
+      }
+      put(b1, left);
+      std::fill(row + b1 + 1, row + b2, fill);
+      put(b2, right);
+    }
+  }
 }
 
 void Graphics::SetWorld(float x1, float y1, float x2, float y2) {

@@ -59,6 +59,32 @@ TEST(Viewport, CornersAreSortedAndClippedAndDrawingStaysInside) {
   EXPECT_EQ(g.Point(12, 12), 0);
 }
 
+TEST(Viewport, ClearingFillsExactlyTheViewportOnAnyByteBoundary) {
+  // Edges inside one byte, on byte edges and across many bytes, over a screen
+  // striped in all colours: the dots inside take the colour, the others keep theirs.
+  struct Case {
+    int x1, y1, x2, y2, colour;
+  } cases[] = {{3, 5, 5, 9, 6},   {8, 0, 15, 399, 1},  {7, 7, 8, 8, 15},
+               {0, 0, 639, 399, 9}, {13, 100, 626, 101, 0}, {600, 3, 639, 4, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
+    Graphics g;
+    for (int y = 0; y < Graphics::kHeight; ++y) g.Line(0, static_cast<float>(y), 639, static_cast<float>(y), y % 16);
+    g.SetViewport(c.x1, c.y1, c.x2, c.y2);
+    g.ClearViewport(c.colour);
+    int wrong = 0;
+    for (int y = 0; y < Graphics::kHeight && wrong < 5; ++y) {
+      for (int x = 0; x < Graphics::kWidth && wrong < 5; ++x) {
+        const bool inside = x >= c.x1 && x <= c.x2 && y >= c.y1 && y <= c.y2;
+        if (g.Dot(x, y) != (inside ? c.colour : y % 16)) {
+          ++wrong;
+          ADD_FAILURE() << "dot " << x << "," << y << " is " << g.Dot(x, y);
+        }
+      }
+    }
+  }
+}
+
 TEST(WorldWindow, MapsTheWindowEdgesOntoTheViewportEdges) {
   Graphics g;
   g.SetViewport(100, 50, 300, 150);  // 201 x 101 dots
