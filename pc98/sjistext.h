@@ -1,12 +1,13 @@
 // Texts written in UTF-8 and held as the machine's Shift-JIS bytes:
 //
-//   using namespace pc98::literals;
+//   using pc98::literals::operator""_sj;
 //   inline constexpr auto& kJump = "跳躍量 :"_sj;    // const char (&)[9]
 //
 // "..."_sj converts at compile time and stands for a char array of the
 // Shift-JIS bytes with a NUL after them, as a string literal does.  ASCII,
 // control characters ("\r") included, stays as it is; the rest goes through
-// CP932 (the table the build makes with iconv, pc98/gen/cp932_table.cpp),
+// CP932 below F000h (the table the build makes with iconv,
+// pc98/gen/cp932_table.cpp; F0h on is user and IBM codes the machine lacks),
 // except for the machine's own characters, which are written as they show:
 //
 //   Å                 EB9Fh   user-defined character 7621h

@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace pc98::literals;
+using pc98::literals::operator""_sj;
 
 std::string Hex(std::string_view s) {
   std::string r;
