@@ -9,6 +9,7 @@
 #include "library/files.h"
 #include "library/prompts.h"
 #include "library/theory.h"
+#include "pc98/sjistext.h"
 #include "runtime/channels.h"
 #include "runtime/console.h"
 #include "runtime/run.h"
@@ -16,18 +17,13 @@
 
 namespace lib {
 
+using pc98::literals::operator""_sj;
+
 namespace {
 
-// パラメータファイル @ がありません。
-constexpr char kParMissing[] =
-    "\x83p\x83\x89\x83\x81\x81[\x83^\x83t\x83@\x83" "C\x83\x8B @ \x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
-// パラメータファイルの入ったディスクをドライブ && にセットして下さい。
-constexpr char kParInsert[] =
-    "\x83p\x83\x89\x83\x81\x81[\x83^\x83t\x83@\x83" "C\x83\x8B\x82\xCC\x93\xFC\x82\xC1\x82\xBD\x83" "f\x83" "B\x83X\x83N\x82\xF0"
-    "\x83h\x83\x89\x83" "C\x83u && \x82\xC9\x83Z\x83" "b\x83g\x82\xB5\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81" "B";
-// パラメータファイル @ が異常です。
-constexpr char kParBad[] =
-    "\x83p\x83\x89\x83\x81\x81[\x83^\x83t\x83@\x83" "C\x83\x8B @ \x82\xAA\x88\xD9\x8F\xED\x82\xC5\x82\xB7\x81" "B";
+constexpr auto& kParMissing = "パラメータファイル @ がありません。"_sj;
+constexpr auto& kParInsert = "パラメータファイルの入ったディスクをドライブ && にセットして下さい。"_sj;
+constexpr auto& kParBad = "パラメータファイル @ が異常です。"_sj;
 
 std::string g_pardir;
 

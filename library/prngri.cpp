@@ -15,12 +15,15 @@
 
 #include "library/hardcopy.h"
 #include "library/printer.h"
+#include "pc98/sjistext.h"
 #include "runtime/channels.h"
 #include "runtime/console.h"
 #include "runtime/input.h"
 #include "runtime/run.h"
 
 namespace lib {
+
+using pc98::literals::operator""_sj;
 
 namespace detail {
 void ResetGrimage();
@@ -29,10 +32,8 @@ void ResetGrimage();
 namespace {
 
 constexpr int kPrinter = 3;
-// コピーの大きさは  Large or Small  
-constexpr char kAskSize[] = "\x83R\x83s\x81[\x82\xCC\x91\xE5\x82\xAB\x82\xB3\x82\xCD  Large or Small  ";
-// コピー中止
-constexpr char kNoCopy[] = "\x83R\x83s\x81[\x92\x86\x8E~";
+constexpr auto& kAskSize = "コピーの大きさは  Large or Small  "_sj;
+constexpr auto& kNoCopy = "コピー中止"_sj;
 
 struct Copy {
   bool active = false;

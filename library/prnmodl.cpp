@@ -15,6 +15,7 @@
 #include "library/graphics.h"
 #include "library/printer.h"
 #include "library/prompts.h"
+#include "pc98/sjistext.h"
 #include "runtime/channels.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
@@ -23,6 +24,8 @@
 #include "runtime/strings.h"
 
 namespace lib {
+
+using pc98::literals::operator""_sj;
 
 namespace {
 
@@ -33,15 +36,9 @@ constexpr std::int16_t kPrinterChannel = 3;
 // temporary directory.
 constexpr char kPlaceholder[] = "QEVTEMP$.$$$";
 constexpr char kDevice[] = "PRNPORT";
-// プリンタに出力できませんでした。 (ERR=@)  印刷を中止します。
-constexpr char kPrintFailed[] =
-    "\x83v\x83\x8A\x83\x93\x83^\x82\xC9\x8Fo\x97\xCD\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B (ERR=@)  \x88\xF3\x8D\xFC\x82\xF0\x92\x86\x8E~\x82\xB5\x82\xDC\x82\xB7\x81" "B";
-// QEVPRN.SYS が組み込まれていません。 プリンタに出力できません。
-constexpr char kNoDriver[] =
-    "QEVPRN.SYS \x82\xAA\x91g\x82\xDD\x8D\x9E\x82\xDC\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81" "B "
-    "\x83v\x83\x8A\x83\x93\x83^\x82\xC9\x8Fo\x97\xCD\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81" "B";
-// 続行しますか ?
-constexpr char kGoOn[] = "\x91\xB1\x8Ds\x82\xB5\x82\xDC\x82\xB7\x82\xA9 ?";
+constexpr auto& kPrintFailed = "プリンタに出力できませんでした。 (ERR=@)  印刷を中止します。"_sj;
+constexpr auto& kNoDriver = "QEVPRN.SYS が組み込まれていません。 プリンタに出力できません。"_sj;
+constexpr auto& kGoOn = "続行しますか ?"_sj;
 constexpr std::int16_t kPcPr = 'P';
 
 std::string Seq(std::initializer_list<unsigned char> bytes) {
@@ -110,18 +107,10 @@ std::string Digits(long v, std::size_t width) {
   return d.substr(d.size() - width);
 }
 
-// プリンタの印字桁数は (136 or 80)  
-constexpr char kAskWidth[] =
-    "\x83v\x83\x8A\x83\x93\x83^\x82\xCC\x88\xF3\x8E\x9A\x8C\x85\x90\x94\x82\xCD (136 or 80)  ";
-// プリンタの種類は  [P]: PC-PR系,  [E]: ESC/P系  
-constexpr char kAskKind[] =
-    "\x83v\x83\x8A\x83\x93\x83^\x82\xCC\x8E\xED\x97\xDE\x82\xCD  [P]: PC-PR\x8Cn,  [E]: ESC/P\x8Cn  ";
-// EPSON ESC/P コントロールコード
-constexpr char kKindEscP[] =
-    "EPSON ESC/P \x83R\x83\x93\x83g\x83\x8D\x81[\x83\x8B\x83R\x81[\x83h";
-// NEC PC-PR互換コントロールコード
-constexpr char kKindPcPr[] =
-    "NEC PC-PR\x8C\xDD\x8A\xB7\x83R\x83\x93\x83g\x83\x8D\x81[\x83\x8B\x83R\x81[\x83h";
+constexpr auto& kAskWidth = "プリンタの印字桁数は (136 or 80)  "_sj;
+constexpr auto& kAskKind = "プリンタの種類は  [P]: PC-PR系,  [E]: ESC/P系  "_sj;
+constexpr auto& kKindEscP = "EPSON ESC/P コントロールコード"_sj;
+constexpr auto& kKindPcPr = "NEC PC-PR互換コントロールコード"_sj;
 
 // The kind question's key: E or P.  A double-byte character typed counts as
 // one key, so its second byte is never taken for a letter.

@@ -8,66 +8,46 @@
 
 #include "library/chihdr.h"
 #include "library/dectab.h"
+#include "pc98/sjistext.h"
 #include "runtime/console.h"
 #include "runtime/numtext.h"
 #include "runtime/strings.h"
 
 namespace lib {
 
+using pc98::literals::operator""_sj;
+
 namespace {
 
 // The machine's line glyphs and the user-defined Angstrom signs.
-constexpr char kTopLeft[] = "\x86\xAE";
-constexpr char kHorizontal[] = "\x86\xA2";
-constexpr char kTopRight[] = "\x86\xB2";
-constexpr char kVertical[] = "\x86\xA4";
-constexpr char kBottomLeft[] = "\x86\xB6";
-constexpr char kBottomRight[] = "\x86\xBA";
-constexpr char kAngstrom[] = "\xEB\x9F";
-constexpr char kPerAngstrom[] = "\xEB\xA0";
+constexpr auto& kTopLeft = "┌"_sj;
+constexpr auto& kHorizontal = "─"_sj;
+constexpr auto& kTopRight = "┐"_sj;
+constexpr auto& kVertical = "│"_sj;
+constexpr auto& kBottomLeft = "└"_sj;
+constexpr auto& kBottomRight = "┘"_sj;
+constexpr auto& kAngstrom = "Å"_sj;
+constexpr auto& kPerAngstrom = "Å⁻¹"_sj;
 
-//  EXAFS χ 
-constexpr char kHead[] = " EXAFS \x83\xD4 ";
-// 試料 : 
-constexpr char kSample[] = "\x8E\x8E\x97\xBF : ";
-// 測定データファイル : 
-constexpr char kDataFile[] = "\x91\xAA\x92\xE8\x83" "f\x81[\x83^\x83t\x83@\x83" "C\x83\x8B : ";
-// 測定装置 : 
-constexpr char kInstrument[] = "\x91\xAA\x92\xE8\x91\x95\x92u : ";
-// 測定日 : 
-constexpr char kDate[] = "\x91\xAA\x92\xE8\x93\xFA : ";
-// 分光結晶 : 
-constexpr char kCrystal[] = "\x95\xAA\x8C\xF5\x8C\x8B\x8F\xBB : ";
-// 吸収端 : 
-constexpr char kEdge[] = "\x8Bz\x8E\xFB\x92[ : ";
-//       エネルギー :
-constexpr char kEnergy[] = "      \x83G\x83l\x83\x8B\x83M\x81[ :";
-// 跳躍量 :
-constexpr char kJump[] = "\x92\xB5\x96\xF4\x97\xCA :";
-// スムージング幅 
-constexpr char kSmoothing[] = "\x83X\x83\x80\x81[\x83W\x83\x93\x83O\x95\x9D ";
-// 回
-constexpr char kTimes[] = "\x89\xF1";
-// フーリエ変換ソースファイル : 
-constexpr char kFtSource[] =
-    "\x83t\x81[\x83\x8A\x83G\x95\xCF\x8A\xB7\x83\x5C\x81[\x83X\x83t\x83@\x83" "C\x83\x8B : ";
-// フーリエ変換 k範囲 : 
-constexpr char kFtRange[] = "\x83t\x81[\x83\x8A\x83G\x95\xCF\x8A\xB7 k\x94\xCD\x88\xCD : ";
-// フーリエ変換時吸収端補正量 :
-constexpr char kFtShift[] =
-    "\x83t\x81[\x83\x8A\x83G\x95\xCF\x8A\xB7\x8E\x9E\x8Bz\x8E\xFB\x92[\x95\xE2\x90\xB3\x97\xCA :";
-// 逆フーリエ変換ソースファイル : 
-constexpr char kIftSource[] =
-    "\x8Bt\x83t\x81[\x83\x8A\x83G\x95\xCF\x8A\xB7\x83\x5C\x81[\x83X\x83t\x83@\x83" "C\x83\x8B : ";
-// 逆フーリエ変換距離範囲 : 
-constexpr char kIftRange[] =
-    "\x8Bt\x83t\x81[\x83\x8A\x83G\x95\xCF\x8A\xB7\x8B\x97\x97\xA3\x94\xCD\x88\xCD : ";
-// データ範囲 
-constexpr char kDataRange[] = "\x83" "f\x81[\x83^\x94\xCD\x88\xCD ";
-// から  間隔
-constexpr char kFromStep[] = "\x82\xA9\x82\xE7  \x8A\xD4\x8Au";
-// 全データ数 :
-constexpr char kCount[] = "\x91S\x83" "f\x81[\x83^\x90\x94 :";
+constexpr auto& kHead = " EXAFS χ "_sj;
+constexpr auto& kSample = "試料 : "_sj;
+constexpr auto& kDataFile = "測定データファイル : "_sj;
+constexpr auto& kInstrument = "測定装置 : "_sj;
+constexpr auto& kDate = "測定日 : "_sj;
+constexpr auto& kCrystal = "分光結晶 : "_sj;
+constexpr auto& kEdge = "吸収端 : "_sj;
+constexpr auto& kEnergy = "      エネルギー :"_sj;
+constexpr auto& kJump = "跳躍量 :"_sj;
+constexpr auto& kSmoothing = "スムージング幅 "_sj;
+constexpr auto& kTimes = "回"_sj;
+constexpr auto& kFtSource = "フーリエ変換ソースファイル : "_sj;
+constexpr auto& kFtRange = "フーリエ変換 k範囲 : "_sj;
+constexpr auto& kFtShift = "フーリエ変換時吸収端補正量 :"_sj;
+constexpr auto& kIftSource = "逆フーリエ変換ソースファイル : "_sj;
+constexpr auto& kIftRange = "逆フーリエ変換距離範囲 : "_sj;
+constexpr auto& kDataRange = "データ範囲 "_sj;
+constexpr auto& kFromStep = "から  間隔"_sj;
+constexpr auto& kCount = "全データ数 :"_sj;
 
 constexpr int kCols = 80;
 constexpr int kFrameCol = 79;  // the right frame takes columns 79 and 80

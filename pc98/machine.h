@@ -2,7 +2,7 @@
 // and beeper, and the frontend that shows them and feeds the keyboard.
 //
 //   pc98::Machine m;                       // loads the fonts (FontError when missing)
-//   m.Print("\x8A\xBF\x8E\x9A");           // the console (TextScreen::Put rules)
+//   m.Print("漢字"_sj);                    // the console (TextScreen::Put rules)
 //   m.text().Locate(3, 1); m.text().SetColour(6);
 //   m.graphics().SetViewport(...); m.graphics().Line(...);
 //   KeyEvent k = m.WaitKey();              // pumps the frontend until a key comes

@@ -14,20 +14,21 @@
 #include "pc98/frontend/headless.h"
 #include "pc98/frontend/options.h"
 #include "pc98/frontend/session.h"
+#include "pc98/sjistext.h"
 #include "runtime/detail/state.h"
 #include "runtime/run.h"
 #include "runtime/stop.h"
 
 namespace rt {
 
+using pc98::literals::operator""_sj;
+
 namespace {
 
-// Shift-JIS: "実行時エラーが発生しました。", "発生箇所 : ", "不明".
-constexpr std::string_view kFatalText =
-    "\x8e\xc0\x8d\x73\x8e\x9e\x83\x47\x83\x89\x81\x5b\x82\xaa\x94\xad\x90\xb6\x82\xb5\x82\xdc\x82\xb5\x82\xbd"
-    "\x81\x42";
-constexpr std::string_view kPlaceText = "\x94\xad\x90\xb6\x89\xd3\x8f\x8a\x20\x3a\x20";
-constexpr std::string_view kUnknownPlace = "\x95\x73\x96\xbe";
+// The fatal error report.
+constexpr std::string_view kFatalText = "実行時エラーが発生しました。"_sj;
+constexpr std::string_view kPlaceText = "発生箇所 : "_sj;
+constexpr std::string_view kUnknownPlace = "不明"_sj;
 
 constexpr int kOutOfMemory = 7;
 constexpr int kIllegalCall = 5;

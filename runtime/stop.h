@@ -20,6 +20,8 @@
 #include <functional>
 #include <string_view>
 
+#include "pc98/sjistext.h"
+
 namespace rt {
 
 // ON STOP GOSUB handler : STOP ON.  Replaces any handler armed before.
@@ -43,9 +45,10 @@ class StopTrap {
 
 void CheckStop();
 
-// "何かキーを押してください" in Shift-JIS: the key prompt of the break.
-inline constexpr std::string_view kAnyKeyPrompt =
-    "\x89\xbd\x82\xa9\x83\x4c\x81\x5b\x82\xf0\x89\x9f\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2";
+using pc98::literals::operator""_sj;
+
+// The key prompt of the break.
+inline constexpr std::string_view kAnyKeyPrompt = "何かキーを押してください"_sj;
 inline constexpr std::string_view kBreakText = "*Break*";
 
 }  // namespace rt

@@ -1,194 +1,116 @@
 // Texts of QEVOMIR's dialogues, header boxes, correction menus, conditions
-// screen and program loop, as Shift-JIS bytes (the UTF-8 reading above each;
-// Å and Å⁻¹ are the user characters EB9Fh and EBA0h).
+// screen and program loop (Shift-JIS, pc98/sjistext.h: Å and Å⁻¹ are the
+// user characters EB9Fh and EBA0h, the box-drawing characters the line
+// glyphs 86A2h..).
 #pragma once
+
+#include "pc98/sjistext.h"
 
 namespace spectrum::dlgtext {
 
+using pc98::literals::operator""_sj;
+
 // Program title and output messages
-// Ｘ線吸収スペクトル解析
-inline constexpr char kProgramTitle[] = "\x82w\x90\xFC\x8Bz\x8E\xFB\x83X\x83y\x83N\x83g\x83\x8B\x89\xF0\x90\xCD";
-// 規格化Ｘ線吸収スペクトル 
-inline constexpr char kWritingXan[] = "\x8BK\x8Ai\x89\xBB\x82w\x90\xFC\x8Bz\x8E\xFB\x83X\x83y\x83N\x83g\x83\x8B ";
-// EXAFSχ 
-inline constexpr char kWritingChi[] = "EXAFS\x83\xD4 ";
-// EXAFSフーリエ変換 
-inline constexpr char kWritingFt[] = "EXAFS\x83t\x81[\x83\x8A\x83G\x95\xCF\x8A\xB7 ";
-//  出力中
-inline constexpr char kWriting[] = " \x8Fo\x97\xCD\x92\x86";
-// 計算結果に有限でない値があるため、ファイル @ は出力しません。
-inline constexpr char kNotFiniteOut[] = "\x8Cv\x8EZ\x8C\x8B\x89\xCA\x82\xC9\x97L\x8C\xC0\x82\xC5\x82\xC8\x82\xA2\x92l\x82\xAA\x82\xA0\x82\xE9\x82\xBD\x82\xDF\x81" "A\x83t\x83@\x83" "C\x83\x8B @ \x82\xCD\x8Fo\x97\xCD\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x81" "B";
+inline constexpr auto& kProgramTitle = "Ｘ線吸収スペクトル解析"_sj;
+inline constexpr auto& kWritingXan = "規格化Ｘ線吸収スペクトル "_sj;
+inline constexpr auto& kWritingChi = "EXAFSχ "_sj;
+inline constexpr auto& kWritingFt = "EXAFSフーリエ変換 "_sj;
+inline constexpr auto& kWriting = " 出力中"_sj;
+inline constexpr auto& kNotFiniteOut = "計算結果に有限でない値があるため、ファイル @ は出力しません。"_sj;
 
 // Output base name and free space
-//  出力ファイル名 (拡張子は付けない)
-inline constexpr char kBasePrompt[] = " \x8Fo\x97\xCD\x83t\x83@\x83" "C\x83\x8B\x96\xBC (\x8Ag\x92\xA3\x8Eq\x82\xCD\x95t\x82\xAF\x82\xC8\x82\xA2)";
-// 注意 : 同名のファイルが既に存在します。
-inline constexpr char kSameChiExists[] = "\x92\x8D\x88\xD3 : \x93\xAF\x96\xBC\x82\xCC\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8A\xF9\x82\xC9\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB7\x81" "B";
-// ファイル名が不適切です。
-inline constexpr char kBadBaseName[] = "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xAA\x95s\x93K\x90\xD8\x82\xC5\x82\xB7\x81" "B";
-// 注意 : ディスクが準備されていません。
-inline constexpr char kDiskNotReady[] = "\x92\x8D\x88\xD3 : \x83" "f\x83" "B\x83X\x83N\x82\xAA\x8F\x80\x94\xF5\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81" "B";
-// 注意 : ディスクに異常があります。
-inline constexpr char kDiskFault[] = "\x92\x8D\x88\xD3 : \x83" "f\x83" "B\x83X\x83N\x82\xC9\x88\xD9\x8F\xED\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B";
-// ディスクの残り容量が不足しています。
-inline constexpr char kNoSpace[] = "\x83" "f\x83" "B\x83X\x83N\x82\xCC\x8E" "c\x82\xE8\x97" "e\x97\xCA\x82\xAA\x95s\x91\xAB\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B";
-// バイト以上必要です。
-inline constexpr char kNeedBytes[] = "\x83o\x83" "C\x83g\x88\xC8\x8F\xE3\x95K\x97v\x82\xC5\x82\xB7\x81" "B";
+inline constexpr auto& kBasePrompt = " 出力ファイル名 (拡張子は付けない)"_sj;
+inline constexpr auto& kSameChiExists = "注意 : 同名のファイルが既に存在します。"_sj;
+inline constexpr auto& kBadBaseName = "ファイル名が不適切です。"_sj;
+inline constexpr auto& kDiskNotReady = "注意 : ディスクが準備されていません。"_sj;
+inline constexpr auto& kDiskFault = "注意 : ディスクに異常があります。"_sj;
+inline constexpr auto& kNoSpace = "ディスクの残り容量が不足しています。"_sj;
+inline constexpr auto& kNeedBytes = "バイト以上必要です。"_sj;
 
 // Spectrum header box
-//  Ｘ線吸収スペクトル 
-inline constexpr char kXasTop[] = " \x82w\x90\xFC\x8Bz\x8E\xFB\x83X\x83y\x83N\x83g\x83\x8B ";
-//  規格化Ｘ線吸収スペクトル 
-inline constexpr char kXanTop[] = " \x8BK\x8Ai\x89\xBB\x82w\x90\xFC\x8Bz\x8E\xFB\x83X\x83y\x83N\x83g\x83\x8B ";
-// 試料 : 
-inline constexpr char kSample[] = "\x8E\x8E\x97\xBF : ";
-// 測定データファイル : 
-inline constexpr char kDataFile[] = "\x91\xAA\x92\xE8\x83" "f\x81[\x83^\x83t\x83@\x83" "C\x83\x8B : ";
-// 測定装置 : 
-inline constexpr char kInstrument[] = "\x91\xAA\x92\xE8\x91\x95\x92u : ";
-// 測定日時 : 
-inline constexpr char kDateTime[] = "\x91\xAA\x92\xE8\x93\xFA\x8E\x9E : ";
-// 分光結晶 : 
-inline constexpr char kCrystal[] = "\x95\xAA\x8C\xF5\x8C\x8B\x8F\xBB : ";
-// リングエネルギー :
-inline constexpr char kRingEnergy[] = "\x83\x8A\x83\x93\x83O\x83G\x83l\x83\x8B\x83M\x81[ :";
-// GeV        電流 :
-inline constexpr char kRingCurrent[] = "GeV        \x93" "d\x97\xAC :";
-//  ブロック
-inline constexpr char kBlock[] = " \x83u\x83\x8D\x83" "b\x83N";
-// 度
-inline constexpr char kDegree[] = "\x93x";
-// 間隔
-inline constexpr char kStep[] = "\x8A\xD4\x8Au";
-// 点
-inline constexpr char kPoints[] = "\x93_";
-// 秒積算
-inline constexpr char kCountTime[] = "\x95" "b\x90\xCF\x8EZ";
-// Ｘ線源出力 :
-inline constexpr char kSourcePower[] = "\x82w\x90\xFC\x8C\xB9\x8Fo\x97\xCD :";
-// 積算時間     Io :
-inline constexpr char kIntegration[] = "\x90\xCF\x8EZ\x8E\x9E\x8A\xD4     Io :";
-// 秒     I :
-inline constexpr char kIntegrationI[] = "\x95" "b     I :";
-// 秒
-inline constexpr char kSecond[] = "\x95" "b";
-// 吸収端 : 
-inline constexpr char kEdge[] = "\x8Bz\x8E\xFB\x92[ : ";
-//       エネルギー :
-inline constexpr char kEnergy[] = "      \x83G\x83l\x83\x8B\x83M\x81[ :";
-// 跳躍量 :
-inline constexpr char kJump[] = "\x92\xB5\x96\xF4\x97\xCA :";
-// 全データ数 :
-inline constexpr char kTotalPoints[] = "\x91S\x83" "f\x81[\x83^\x90\x94 :";
+inline constexpr auto& kXasTop = " Ｘ線吸収スペクトル "_sj;
+inline constexpr auto& kXanTop = " 規格化Ｘ線吸収スペクトル "_sj;
+inline constexpr auto& kSample = "試料 : "_sj;
+inline constexpr auto& kDataFile = "測定データファイル : "_sj;
+inline constexpr auto& kInstrument = "測定装置 : "_sj;
+inline constexpr auto& kDateTime = "測定日時 : "_sj;
+inline constexpr auto& kCrystal = "分光結晶 : "_sj;
+inline constexpr auto& kRingEnergy = "リングエネルギー :"_sj;
+inline constexpr auto& kRingCurrent = "GeV        電流 :"_sj;
+inline constexpr auto& kBlock = " ブロック"_sj;
+inline constexpr auto& kDegree = "度"_sj;
+inline constexpr auto& kStep = "間隔"_sj;
+inline constexpr auto& kPoints = "点"_sj;
+inline constexpr auto& kCountTime = "秒積算"_sj;
+inline constexpr auto& kSourcePower = "Ｘ線源出力 :"_sj;
+inline constexpr auto& kIntegration = "積算時間     Io :"_sj;
+inline constexpr auto& kIntegrationI = "秒     I :"_sj;
+inline constexpr auto& kSecond = "秒"_sj;
+inline constexpr auto& kEdge = "吸収端 : "_sj;
+inline constexpr auto& kEnergy = "      エネルギー :"_sj;
+inline constexpr auto& kJump = "跳躍量 :"_sj;
+inline constexpr auto& kTotalPoints = "全データ数 :"_sj;
 
 // FT header box
-//  EXAFS フーリエ変換 
-inline constexpr char kFtTop[] = " EXAFS \x83t\x81[\x83\x8A\x83G\x95\xCF\x8A\xB7 ";
-// スムージング幅 
-inline constexpr char kSmoothWidth[] = "\x83X\x83\x80\x81[\x83W\x83\x93\x83O\x95\x9D ";
-// 回
-inline constexpr char kPasses[] = "\x89\xF1";
-// フーリエ変換ソースファイル : 
-inline constexpr char kFtSource[] = "\x83t\x81[\x83\x8A\x83G\x95\xCF\x8A\xB7\x83\\\x81[\x83X\x83t\x83@\x83" "C\x83\x8B : ";
-// 吸収原子位相補正  
-inline constexpr char kAbsPhase[] = "\x8Bz\x8E\xFB\x8C\xB4\x8Eq\x88\xCA\x91\x8A\x95\xE2\x90\xB3  ";
-// 散乱原子位相補正  
-inline constexpr char kSctPhase[] = "\x8EU\x97\x90\x8C\xB4\x8Eq\x88\xCA\x91\x8A\x95\xE2\x90\xB3  ";
-//   後方散乱能補正  
-inline constexpr char kAmplitude[] = "  \x8C\xE3\x95\xFB\x8EU\x97\x90\x94\\\x95\xE2\x90\xB3  ";
-// 散乱原子 : 
-inline constexpr char kScatterer[] = "\x8EU\x97\x90\x8C\xB4\x8Eq : ";
-// フーリエ変換 k範囲 :
-inline constexpr char kFtRange[] = "\x83t\x81[\x83\x8A\x83G\x95\xCF\x8A\xB7 k\x94\xCD\x88\xCD :";
-// ハミングウィンドウ 
-inline constexpr char kHamming[] = "\x83n\x83~\x83\x93\x83O\x83" "E\x83" "B\x83\x93\x83h\x83" "E ";
-// % 使用
-inline constexpr char kPercentUsed[] = "% \x8Eg\x97p";
-// フーリエ変換時吸収端補正量 :
-inline constexpr char kFtShift[] = "\x83t\x81[\x83\x8A\x83G\x95\xCF\x8A\xB7\x8E\x9E\x8Bz\x8E\xFB\x92[\x95\xE2\x90\xB3\x97\xCA :";
-// データ範囲 
-inline constexpr char kDataRange[] = "\x83" "f\x81[\x83^\x94\xCD\x88\xCD ";
-// から
-inline constexpr char kFrom[] = "\x82\xA9\x82\xE7";
-// 距離間隔
-inline constexpr char kRStep[] = "\x8B\x97\x97\xA3\x8A\xD4\x8Au";
+inline constexpr auto& kFtTop = " EXAFS フーリエ変換 "_sj;
+inline constexpr auto& kSmoothWidth = "スムージング幅 "_sj;
+inline constexpr auto& kPasses = "回"_sj;
+inline constexpr auto& kFtSource = "フーリエ変換ソースファイル : "_sj;
+inline constexpr auto& kAbsPhase = "吸収原子位相補正  "_sj;
+inline constexpr auto& kSctPhase = "散乱原子位相補正  "_sj;
+inline constexpr auto& kAmplitude = "  後方散乱能補正  "_sj;
+inline constexpr auto& kScatterer = "散乱原子 : "_sj;
+inline constexpr auto& kFtRange = "フーリエ変換 k範囲 :"_sj;
+inline constexpr auto& kHamming = "ハミングウィンドウ "_sj;
+inline constexpr auto& kPercentUsed = "% 使用"_sj;
+inline constexpr auto& kFtShift = "フーリエ変換時吸収端補正量 :"_sj;
+inline constexpr auto& kDataRange = "データ範囲 "_sj;
+inline constexpr auto& kFrom = "から"_sj;
+inline constexpr auto& kRStep = "距離間隔"_sj;
 
 // Settings file and conditions screen
-// QEVOMIR.SYS を読み込みました。
-inline constexpr char kSysRead[] = "QEVOMIR.SYS \x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB5\x82\xBD\x81" "B";
-// 修正松林法
-inline constexpr char kMethod0[] = "\x8F" "C\x90\xB3\x8F\xBC\x97\xD1\x96@";
-// 松林法    
-inline constexpr char kMethod1[] = "\x8F\xBC\x97\xD1\x96@    ";
-// 1～6 次式 
-inline constexpr char kMethod2[] = "1\x81`6 \x8E\x9F\x8E\xAE ";
-// 自動判定  
-inline constexpr char kRangeAuto[] = "\x8E\xA9\x93\xAE\x94\xBB\x92\xE8  ";
-// マニュアル
-inline constexpr char kRangeManual[] = "\x83}\x83j\x83\x85\x83" "A\x83\x8B";
-//  散乱原子と後方散乱能補正方法を指定してください。
-inline constexpr char kScatAsk[] = " \x8EU\x97\x90\x8C\xB4\x8Eq\x82\xC6\x8C\xE3\x95\xFB\x8EU\x97\x90\x94\\\x95\xE2\x90\xB3\x95\xFB\x96@\x82\xF0\x8Ew\x92\xE8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B";
-//   元素記号 または kの重み(0-4)
-inline constexpr char kScatPrompt[] = "  \x8C\xB3\x91" "f\x8BL\x8D\x86 \x82\xDC\x82\xBD\x82\xCD k\x82\xCC\x8F" "d\x82\xDD(0-4)";
-// 仮のμo計算式 
-inline constexpr char kLine2a[] = "\x89\xBC\x82\xCC\x83\xCAo\x8Cv\x8EZ\x8E\xAE ";
-// 次   重み 
-inline constexpr char kLine2b[] = "\x8E\x9F   \x8F" "d\x82\xDD ";
-// μo計算方法 
-inline constexpr char kLine3[] = "\x83\xCAo\x8Cv\x8EZ\x95\xFB\x96@ ";
-// スムージング 
-inline constexpr char kLine4a[] = "\x83X\x83\x80\x81[\x83W\x83\x93\x83O ";
-// 点   k間隔 
-inline constexpr char kLine4b[] = "\x93_   k\x8A\xD4\x8Au ";
-// スムージング最大回数 
-inline constexpr char kLine5[] = "\x83X\x83\x80\x81[\x83W\x83\x93\x83O\x8D\xC5\x91\xE5\x89\xF1\x90\x94 ";
-// フーリエ変換 k範囲設定方法 
-inline constexpr char kLine6[] = "\x83t\x81[\x83\x8A\x83G\x95\xCF\x8A\xB7 k\x94\xCD\x88\xCD\x90\xDD\x92\xE8\x95\xFB\x96@ ";
-// フーリエ変換距離範囲 
-inline constexpr char kLine10[] = "\x83t\x81[\x83\x8A\x83G\x95\xCF\x8A\xB7\x8B\x97\x97\xA3\x94\xCD\x88\xCD ";
-//             距離間隔 
-inline constexpr char kLine11[] = "            \x8B\x97\x97\xA3\x8A\xD4\x8Au ";
-// グラフィック画面コピー 
-inline constexpr char kLine12[] = "\x83O\x83\x89\x83t\x83" "B\x83" "b\x83N\x89\xE6\x96\xCA\x83R\x83s\x81[ ";
-//  変更終了 
-inline constexpr char kLine13[] = " \x95\xCF\x8DX\x8FI\x97\xB9 ";
-//  解析条件一覧 
-inline constexpr char kCondTop[] = " \x89\xF0\x90\xCD\x8F\xF0\x8C\x8F\x88\xEA\x97\x97 ";
-// カーソルキー[↑],[↓]で変更する項目を選んで [ﾘﾀｰﾝ],  変更なし → [ESC]
-inline constexpr char kCondHelp[] = "\x83J\x81[\x83\\\x83\x8B\x83L\x81[[\x81\xAA],[\x81\xAB]\x82\xC5\x95\xCF\x8DX\x82\xB7\x82\xE9\x8D\x80\x96\xDA\x82\xF0\x91I\x82\xF1\x82\xC5 [\xD8\xC0\xB0\xDD],  \x95\xCF\x8DX\x82\xC8\x82\xB5 \x81\xA8 [ESC]";
-// 仮のμoの次数 (1-6)
-inline constexpr char kOrderPrompt[] = "\x89\xBC\x82\xCC\x83\xCAo\x82\xCC\x8E\x9F\x90\x94 (1-6)";
-//  計算時の kの重み (0-5)
-inline constexpr char kWeightPrompt[] = " \x8Cv\x8EZ\x8E\x9E\x82\xCC k\x82\xCC\x8F" "d\x82\xDD (0-5)";
-// μo計算方法
-inline constexpr char kMethodHead[] = "\x83\xCAo\x8Cv\x8EZ\x95\xFB\x96@";
-// スムージング最大回数
-inline constexpr char kStmaxPrompt[] = "\x83X\x83\x80\x81[\x83W\x83\x93\x83O\x8D\xC5\x91\xE5\x89\xF1\x90\x94";
-// フーリエ変換距離最小値/Å
-inline constexpr char kRminPrompt[] = "\x83t\x81[\x83\x8A\x83G\x95\xCF\x8A\xB7\x8B\x97\x97\xA3\x8D\xC5\x8F\xAC\x92l/\xEB\x9F";
-//                 最大値/Å
-inline constexpr char kRmaxPrompt[] = "                \x8D\xC5\x91\xE5\x92l/\xEB\x9F";
-// 範囲が不適当です
-inline constexpr char kBadRange[] = "\x94\xCD\x88\xCD\x82\xAA\x95s\x93K\x93\x96\x82\xC5\x82\xB7";
-// フーリエ変換距離間隔/Å
-inline constexpr char kDrPrompt[] = "\x83t\x81[\x83\x8A\x83G\x95\xCF\x8A\xB7\x8B\x97\x97\xA3\x8A\xD4\x8Au/\xEB\x9F";
-// スムージング計算時の k間隔/Å⁻¹ (0.01-0.2)
-inline constexpr char kKstepPrompt[] = "\x83X\x83\x80\x81[\x83W\x83\x93\x83O\x8Cv\x8EZ\x8E\x9E\x82\xCC k\x8A\xD4\x8Au/\xEB\xA0 (0.01-0.2)";
-// スムージング計算点数 (5-51)。 4以下にすると基準距離を入力しそれから換算する。
-inline constexpr char kSpointInfo[] = "\x83X\x83\x80\x81[\x83W\x83\x93\x83O\x8Cv\x8EZ\x93_\x90\x94 (5-51)\x81" "B 4\x88\xC8\x89\xBA\x82\xC9\x82\xB7\x82\xE9\x82\xC6\x8A\xEE\x8F\x80\x8B\x97\x97\xA3\x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xBB\x82\xEA\x82\xA9\x82\xE7\x8A\xB7\x8EZ\x82\xB7\x82\xE9\x81" "B";
-// 奇数を入力してください
-inline constexpr char kOddPrompt[] = "\x8A\xEF\x90\x94\x82\xF0\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2";
-// スムージング点数計算基準距離/Å
-inline constexpr char kRrefPrompt[] = "\x83X\x83\x80\x81[\x83W\x83\x93\x83O\x93_\x90\x94\x8Cv\x8EZ\x8A\xEE\x8F\x80\x8B\x97\x97\xA3/\xEB\x9F";
+inline constexpr auto& kSysRead = "QEVOMIR.SYS を読み込みました。"_sj;
+inline constexpr auto& kMethod0 = "修正松林法"_sj;
+inline constexpr auto& kMethod1 = "松林法    "_sj;
+inline constexpr auto& kMethod2 = "1～6 次式 "_sj;
+inline constexpr auto& kRangeAuto = "自動判定  "_sj;
+inline constexpr auto& kRangeManual = "マニュアル"_sj;
+inline constexpr auto& kScatAsk = " 散乱原子と後方散乱能補正方法を指定してください。"_sj;
+inline constexpr auto& kScatPrompt = "  元素記号 または kの重み(0-4)"_sj;
+inline constexpr auto& kLine2a = "仮のμo計算式 "_sj;
+inline constexpr auto& kLine2b = "次   重み "_sj;
+inline constexpr auto& kLine3 = "μo計算方法 "_sj;
+inline constexpr auto& kLine4a = "スムージング "_sj;
+inline constexpr auto& kLine4b = "点   k間隔 "_sj;
+inline constexpr auto& kLine5 = "スムージング最大回数 "_sj;
+inline constexpr auto& kLine6 = "フーリエ変換 k範囲設定方法 "_sj;
+inline constexpr auto& kLine10 = "フーリエ変換距離範囲 "_sj;
+inline constexpr auto& kLine11 = "            距離間隔 "_sj;
+inline constexpr auto& kLine12 = "グラフィック画面コピー "_sj;
+inline constexpr auto& kLine13 = " 変更終了 "_sj;
+inline constexpr auto& kCondTop = " 解析条件一覧 "_sj;
+inline constexpr auto& kCondHelp = "カーソルキー[↑],[↓]で変更する項目を選んで [ﾘﾀｰﾝ],  変更なし → [ESC]"_sj;
+inline constexpr auto& kOrderPrompt = "仮のμoの次数 (1-6)"_sj;
+inline constexpr auto& kWeightPrompt = " 計算時の kの重み (0-5)"_sj;
+inline constexpr auto& kMethodHead = "μo計算方法"_sj;
+inline constexpr auto& kStmaxPrompt = "スムージング最大回数"_sj;
+inline constexpr auto& kRminPrompt = "フーリエ変換距離最小値/Å"_sj;
+inline constexpr auto& kRmaxPrompt = "                最大値/Å"_sj;
+inline constexpr auto& kBadRange = "範囲が不適当です"_sj;
+inline constexpr auto& kDrPrompt = "フーリエ変換距離間隔/Å"_sj;
+inline constexpr auto& kKstepPrompt = "スムージング計算時の k間隔/Å⁻¹ (0.01-0.2)"_sj;
+inline constexpr auto& kSpointInfo = "スムージング計算点数 (5-51)。 4以下にすると基準距離を入力しそれから換算する。"_sj;
+inline constexpr auto& kOddPrompt = "奇数を入力してください"_sj;
+inline constexpr auto& kRrefPrompt = "スムージング点数計算基準距離/Å"_sj;
 
 // The machine's line glyphs of the boxes and the user-defined Angstrom signs.
-inline constexpr char kTopLeft[] = "\x86\xAE";
-inline constexpr char kTopRight[] = "\x86\xB2";
-inline constexpr char kBottomLeft[] = "\x86\xB6";
-inline constexpr char kBottomRight[] = "\x86\xBA";
-inline constexpr char kHorizontal[] = "\x86\xA2";
-inline constexpr char kVertical[] = "\x86\xA4";
-inline constexpr char kAngstrom[] = "\xEB\x9F";
-inline constexpr char kPerAngstrom[] = "\xEB\xA0";
+inline constexpr auto& kTopLeft = "┌"_sj;
+inline constexpr auto& kTopRight = "┐"_sj;
+inline constexpr auto& kBottomLeft = "└"_sj;
+inline constexpr auto& kBottomRight = "┘"_sj;
+inline constexpr auto& kHorizontal = "─"_sj;
+inline constexpr auto& kVertical = "│"_sj;
+inline constexpr auto& kAngstrom = "Å"_sj;
+inline constexpr auto& kPerAngstrom = "Å⁻¹"_sj;
 
 }  // namespace spectrum::dlgtext

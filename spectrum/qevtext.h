@@ -1,92 +1,54 @@
-// Texts of the spectrum analysis that the kernels hand to their callers, as
-// Shift-JIS bytes (the UTF-8 reading stands in the comment above each).
+// Texts of the spectrum analysis that the kernels hand to their callers
+// (Shift-JIS, pc98/sjistext.h).
 #pragma once
+
+#include "pc98/sjistext.h"
 
 namespace spectrum::text {
 
-// H.-S.波動関数, l=0
-inline constexpr char kDescHS0[] = "H.-S.\x94g\x93\xAE\x8A\xD6\x90\x94, l=0";
-// H.-S.波動関数, l=1
-inline constexpr char kDescHS1[] = "H.-S.\x94g\x93\xAE\x8A\xD6\x90\x94, l=1";
-// H.-S.波動関数, l=2
-inline constexpr char kDescHS2[] = "H.-S.\x94g\x93\xAE\x8A\xD6\x90\x94, l=2";
-// C.-R.波動関数, l=1
-inline constexpr char kDescCR1[] = "C.-R.\x94g\x93\xAE\x8A\xD6\x90\x94, l=1";
-// 球面波, K･L1端, r=2.5
-inline constexpr char kDescSWK25[] = "\x8B\x85\x96\xCA\x94g, K\xA5L1\x92[, r=2.5";
-// 球面波, K･L1端, r=4.0
-inline constexpr char kDescSWK40[] = "\x8B\x85\x96\xCA\x94g, K\xA5L1\x92[, r=4.0";
-// 球面波, L2･3端, r=2.5
-inline constexpr char kDescSWL25[] = "\x8B\x85\x96\xCA\x94g, L2\xA5" "3\x92[, r=2.5";
-// 球面波, L2･3端, r=4.0
-inline constexpr char kDescSWL40[] = "\x8B\x85\x96\xCA\x94g, L2\xA5" "3\x92[, r=4.0";
-// 平面波, H.-S.波動関数
-inline constexpr char kDescPlaneHS[] = "\x95\xBD\x96\xCA\x94g, H.-S.\x94g\x93\xAE\x8A\xD6\x90\x94";
-// 平面波, C.-R.波動関数
-inline constexpr char kDescPlaneCR[] = "\x95\xBD\x96\xCA\x94g, C.-R.\x94g\x93\xAE\x8A\xD6\x90\x94";
-// kの
-inline constexpr char kDescKPowA[] = "k\x82\xCC";
-// 乗
-inline constexpr char kDescKPowB[] = "\x8F\xE6";
-// 補正なし
-inline constexpr char kDescNone[] = "\x95\xE2\x90\xB3\x82\xC8\x82\xB5";
-// データファイルの種類が違います。
-inline constexpr char kWrongKind[] = "\x83" "f\x81[\x83^\x83t\x83@\x83" "C\x83\x8B\x82\xCC\x8E\xED\x97\xDE\x82\xAA\x88\xE1\x82\xA2\x82\xDC\x82\xB7\x81" "B";
-// データファイルの内容が異常です。
-inline constexpr char kBadContent[] = "\x83" "f\x81[\x83^\x83t\x83@\x83" "C\x83\x8B\x82\xCC\x93\xE0\x97" "e\x82\xAA\x88\xD9\x8F\xED\x82\xC5\x82\xB7\x81" "B";
-// スキャンブロック数が 1～10 の範囲にありません。
-inline constexpr char kBadBlocks[] = "\x83X\x83L\x83\x83\x83\x93\x83u\x83\x8D\x83" "b\x83N\x90\x94\x82\xAA 1\x81`10 \x82\xCC\x94\xCD\x88\xCD\x82\xC9\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
-// データ点数が解析できる範囲 (20～2001) にありません。
-inline constexpr char kBadPoints[] = "\x83" "f\x81[\x83^\x93_\x90\x94\x82\xAA\x89\xF0\x90\xCD\x82\xC5\x82\xAB\x82\xE9\x94\xCD\x88\xCD (20\x81`2001) \x82\xC9\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
-// ファイルがヘッダーの示す長さより短くなっています。
-inline constexpr char kShortFile[] = "\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x83w\x83" "b\x83_\x81[\x82\xCC\x8E\xA6\x82\xB7\x92\xB7\x82\xB3\x82\xE6\x82\xE8\x92Z\x82\xAD\x82\xC8\x82\xC1\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B";
-// 格子面間隔 d が正ではありません。
-inline constexpr char kBadSpacing[] = "\x8Ai\x8Eq\x96\xCA\x8A\xD4\x8Au d \x82\xAA\x90\xB3\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
-// ブラッグ角から正のエネルギーが得られない点があります。
-inline constexpr char kBadAngle[] = "\x83u\x83\x89\x83" "b\x83O\x8Ap\x82\xA9\x82\xE7\x90\xB3\x82\xCC\x83G\x83l\x83\x8B\x83M\x81[\x82\xAA\x93\xBE\x82\xE7\x82\xEA\x82\xC8\x82\xA2\x93_\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B";
-// エネルギーが正でない点があります。
-inline constexpr char kBadEnergy[] = "\x83G\x83l\x83\x8B\x83M\x81[\x82\xAA\x90\xB3\x82\xC5\x82\xC8\x82\xA2\x93_\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B";
-// エネルギーが昇順に並んでいません。
-inline constexpr char kNotAscending[] = "\x83G\x83l\x83\x8B\x83M\x81[\x82\xAA\x8F\xB8\x8F\x87\x82\xC9\x95\xC0\x82\xF1\x82\xC5\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81" "B";
-// 測定ではありえない値の点があります。
-inline constexpr char kBadValues[] = "\x91\xAA\x92\xE8\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xA6\x82\xC8\x82\xA2\x92l\x82\xCC\x93_\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B";
-// ヘッダーの数値が測定ではありえない値です。
-inline constexpr char kBadHeaderNumbers[] = "\x83w\x83" "b\x83_\x81[\x82\xCC\x90\x94\x92l\x82\xAA\x91\xAA\x92\xE8\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xA6\x82\xC8\x82\xA2\x92l\x82\xC5\x82\xB7\x81" "B";
-// このバージョンでは解析できません。ごめんなさい。
-inline constexpr char kCannotAnalyse[] = "\x82\xB1\x82\xCC\x83o\x81[\x83W\x83\x87\x83\x93\x82\xC5\x82\xCD\x89\xF0\x90\xCD\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81" "B\x82\xB2\x82\xDF\x82\xF1\x82\xC8\x82\xB3\x82\xA2\x81" "B";
-// プレエッジ領域やモニター領域が不適当です。
-inline constexpr char kBadRegions[] = "\x83v\x83\x8C\x83G\x83" "b\x83W\x97\xCC\x88\xE6\x82\xE2\x83\x82\x83j\x83^\x81[\x97\xCC\x88\xE6\x82\xAA\x95s\x93K\x93\x96\x82\xC5\x82\xB7\x81" "B";
-// 漸化式係数 
-inline constexpr char kRecurrence[] = "\x91Q\x89\xBB\x8E\xAE\x8CW\x90\x94 ";
-// 領域設定に戻ります。
-inline constexpr char kBackToRegions[] = "\x97\xCC\x88\xE6\x90\xDD\x92\xE8\x82\xC9\x96\xDF\x82\xE8\x82\xDC\x82\xB7\x81" "B";
-// 跳躍量が正の有限値になりません。
-inline constexpr char kBadJump[] = "\x92\xB5\x96\xF4\x97\xCA\x82\xAA\x90\xB3\x82\xCC\x97L\x8C\xC0\x92l\x82\xC9\x82\xC8\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
-// 極大･極小が少ないので
-inline constexpr char kFewExtrema[] = "\x8B\xC9\x91\xE5\xA5\x8B\xC9\x8F\xAC\x82\xAA\x8F\xAD\x82\xC8\x82\xA2\x82\xCC\x82\xC5";
-// 極大･極小が多すぎるので
-inline constexpr char kManyExtrema[] = "\x8B\xC9\x91\xE5\xA5\x8B\xC9\x8F\xAC\x82\xAA\x91\xBD\x82\xB7\x82\xAC\x82\xE9\x82\xCC\x82\xC5";
-// 極大･極小の並びが不適当なので
-inline constexpr char kBadNodes[] = "\x8B\xC9\x91\xE5\xA5\x8B\xC9\x8F\xAC\x82\xCC\x95\xC0\x82\xD1\x82\xAA\x95s\x93K\x93\x96\x82\xC8\x82\xCC\x82\xC5";
-// スムージング点数に対してデータ点が少ないので
-inline constexpr char kFewSmoothPoints[] = "\x83X\x83\x80\x81[\x83W\x83\x93\x83O\x93_\x90\x94\x82\xC9\x91\xCE\x82\xB5\x82\xC4\x83" "f\x81[\x83^\x93_\x82\xAA\x8F\xAD\x82\xC8\x82\xA2\x82\xCC\x82\xC5";
-// スムージング点数が 5～51 の範囲にないので
-inline constexpr char kBadSpoint[] = "\x83X\x83\x80\x81[\x83W\x83\x93\x83O\x93_\x90\x94\x82\xAA 5\x81`51 \x82\xCC\x94\xCD\x88\xCD\x82\xC9\x82\xC8\x82\xA2\x82\xCC\x82\xC5";
-// 次多項式によるμoを
-inline constexpr char kPolyMu0A[] = "\x8E\x9F\x91\xBD\x8D\x80\x8E\xAE\x82\xC9\x82\xE6\x82\xE9\x83\xCAo\x82\xF0";
-// そのまま使用します。
-inline constexpr char kPolyMu0B[] = "\x82\xBB\x82\xCC\x82\xDC\x82\xDC\x8Eg\x97p\x82\xB5\x82\xDC\x82\xB7\x81" "B";
-// χを計算するにはデータ点が少なすぎます。
-inline constexpr char kFewChiPoints[] = "\x83\xD4\x82\xF0\x8Cv\x8EZ\x82\xB7\x82\xE9\x82\xC9\x82\xCD\x83" "f\x81[\x83^\x93_\x82\xAA\x8F\xAD\x82\xC8\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81" "B";
-// μoの多項式が求まりません。
-inline constexpr char kBadPolyFit[] = "\x83\xCAo\x82\xCC\x91\xBD\x8D\x80\x8E\xAE\x82\xAA\x8B\x81\x82\xDC\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
-// フーリエ変換範囲のデータ点が少なすぎます。
-inline constexpr char kFewFtPoints[] = "\x83t\x81[\x83\x8A\x83G\x95\xCF\x8A\xB7\x94\xCD\x88\xCD\x82\xCC\x83" "f\x81[\x83^\x93_\x82\xAA\x8F\xAD\x82\xC8\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81" "B";
-// 計算点数が不適当になります
-inline constexpr char kBadRPoints[] = "\x8Cv\x8EZ\x93_\x90\x94\x82\xAA\x95s\x93K\x93\x96\x82\xC9\x82\xC8\x82\xE8\x82\xDC\x82\xB7";
-// 後方散乱能 @ に正でない値があります。
-inline constexpr char kAmpNotPositive[] = "\x8C\xE3\x95\xFB\x8EU\x97\x90\x94\\ @ \x82\xC9\x90\xB3\x82\xC5\x82\xC8\x82\xA2\x92l\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B";
-// パラメータファイル @ が異常です。
-inline constexpr char kBadTable[] = "\x83p\x83\x89\x83\x81\x81[\x83^\x83t\x83@\x83" "C\x83\x8B @ \x82\xAA\x88\xD9\x8F\xED\x82\xC5\x82\xB7\x81" "B";
+using pc98::literals::operator""_sj;
+
+inline constexpr auto& kDescHS0 = "H.-S.波動関数, l=0"_sj;
+inline constexpr auto& kDescHS1 = "H.-S.波動関数, l=1"_sj;
+inline constexpr auto& kDescHS2 = "H.-S.波動関数, l=2"_sj;
+inline constexpr auto& kDescCR1 = "C.-R.波動関数, l=1"_sj;
+inline constexpr auto& kDescSWK25 = "球面波, K･L1端, r=2.5"_sj;
+inline constexpr auto& kDescSWK40 = "球面波, K･L1端, r=4.0"_sj;
+inline constexpr auto& kDescSWL25 = "球面波, L2･3端, r=2.5"_sj;
+inline constexpr auto& kDescSWL40 = "球面波, L2･3端, r=4.0"_sj;
+inline constexpr auto& kDescPlaneHS = "平面波, H.-S.波動関数"_sj;
+inline constexpr auto& kDescPlaneCR = "平面波, C.-R.波動関数"_sj;
+inline constexpr auto& kDescKPowA = "kの"_sj;
+inline constexpr auto& kDescKPowB = "乗"_sj;
+inline constexpr auto& kDescNone = "補正なし"_sj;
+inline constexpr auto& kWrongKind = "データファイルの種類が違います。"_sj;
+inline constexpr auto& kBadContent = "データファイルの内容が異常です。"_sj;
+inline constexpr auto& kBadBlocks = "スキャンブロック数が 1～10 の範囲にありません。"_sj;
+inline constexpr auto& kBadPoints = "データ点数が解析できる範囲 (20～2001) にありません。"_sj;
+inline constexpr auto& kShortFile = "ファイルがヘッダーの示す長さより短くなっています。"_sj;
+inline constexpr auto& kBadSpacing = "格子面間隔 d が正ではありません。"_sj;
+inline constexpr auto& kBadAngle = "ブラッグ角から正のエネルギーが得られない点があります。"_sj;
+inline constexpr auto& kBadEnergy = "エネルギーが正でない点があります。"_sj;
+inline constexpr auto& kNotAscending = "エネルギーが昇順に並んでいません。"_sj;
+inline constexpr auto& kBadValues = "測定ではありえない値の点があります。"_sj;
+inline constexpr auto& kBadHeaderNumbers = "ヘッダーの数値が測定ではありえない値です。"_sj;
+inline constexpr auto& kCannotAnalyse = "このバージョンでは解析できません。ごめんなさい。"_sj;
+inline constexpr auto& kBadRegions = "プレエッジ領域やモニター領域が不適当です。"_sj;
+inline constexpr auto& kRecurrence = "漸化式係数 "_sj;
+inline constexpr auto& kBackToRegions = "領域設定に戻ります。"_sj;
+inline constexpr auto& kBadJump = "跳躍量が正の有限値になりません。"_sj;
+inline constexpr auto& kFewExtrema = "極大･極小が少ないので"_sj;
+inline constexpr auto& kManyExtrema = "極大･極小が多すぎるので"_sj;
+inline constexpr auto& kBadNodes = "極大･極小の並びが不適当なので"_sj;
+inline constexpr auto& kFewSmoothPoints = "スムージング点数に対してデータ点が少ないので"_sj;
+inline constexpr auto& kBadSpoint = "スムージング点数が 5～51 の範囲にないので"_sj;
+inline constexpr auto& kPolyMu0A = "次多項式によるμoを"_sj;
+inline constexpr auto& kPolyMu0B = "そのまま使用します。"_sj;
+inline constexpr auto& kFewChiPoints = "χを計算するにはデータ点が少なすぎます。"_sj;
+inline constexpr auto& kBadPolyFit = "μoの多項式が求まりません。"_sj;
+inline constexpr auto& kFewFtPoints = "フーリエ変換範囲のデータ点が少なすぎます。"_sj;
+inline constexpr auto& kBadRPoints = "計算点数が不適当になります"_sj;
+inline constexpr auto& kAmpNotPositive = "後方散乱能 @ に正でない値があります。"_sj;
+inline constexpr auto& kBadTable = "パラメータファイル @ が異常です。"_sj;
 
 }  // namespace spectrum::text

@@ -1,145 +1,82 @@
-// The Shift-JIS texts of the console questions, the guarded open, the
-// listing, the temporary files and the file-name dialogues, each with its
-// UTF-8 form in the comment above it.  Internal.
+// The texts of the console questions, the guarded open, the listing, the
+// temporary files and the file-name dialogues (Shift-JIS, pc98/sjistext.h).
+// Internal.
 #pragma once
+
+#include "pc98/sjistext.h"
 
 namespace lib::detail::text {
 
-// 準備ができたら
-inline constexpr char kReadyText[] = "\x8F\x80\x94\xF5\x82\xAA\x82\xC5\x82\xAB\x82\xBD\x82\xE7";
-//   Yes or No  
+using pc98::literals::operator""_sj;
+
+inline constexpr auto& kReadyText = "準備ができたら"_sj;
 inline constexpr char kYesNoText[] = "  Yes or No  ";
-// 中止してよろしいですか ?  
-inline constexpr char kAbortQuestion[] = "\x92\x86\x8E~\x82\xB5\x82\xC4\x82\xE6\x82\xEB\x82\xB5\x82\xA2\x82\xC5\x82\xB7\x82\xA9 ?  ";
-// 実行を中止します。
-inline constexpr char kAbortText[] = "\x8E\xC0\x8Ds\x82\xF0\x92\x86\x8E~\x82\xB5\x82\xDC\x82\xB7\x81" "B";
-// QEVTEMP$.$$$
+inline constexpr auto& kAbortQuestion = "中止してよろしいですか ?  "_sj;
+inline constexpr auto& kAbortText = "実行を中止します。"_sj;
 inline constexpr char kPlaceholderName[] = "QEVTEMP$.$$$";
-// 選択してください  
-inline constexpr char kSelectText[] = "\x91I\x91\xF0\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2  ";
-// 不適当な文字があります
-inline constexpr char kBadCharText[] = "\x95s\x93K\x93\x96\x82\xC8\x95\xB6\x8E\x9A\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7";
-// 入力できる範囲を越えています
-inline constexpr char kRangeText[] = "\x93\xFC\x97\xCD\x82\xC5\x82\xAB\x82\xE9\x94\xCD\x88\xCD\x82\xF0\x89z\x82\xA6\x82\xC4\x82\xA2\x82\xDC\x82\xB7";
-// [Q] → コマンド入力終了
-inline constexpr char kHelpQuit[] = "[Q] \x81\xA8 \x83R\x83}\x83\x93\x83h\x93\xFC\x97\xCD\x8FI\x97\xB9";
-// [HELP] → このヘルプメッセージ          [CTRL]+[C] → プログラム実行中止
-inline constexpr char kHelpHelp[] = "[HELP] \x81\xA8 \x82\xB1\x82\xCC\x83w\x83\x8B\x83v\x83\x81\x83" "b\x83Z\x81[\x83W          [CTRL]+[C] \x81\xA8 \x83v\x83\x8D\x83O\x83\x89\x83\x80\x8E\xC0\x8Ds\x92\x86\x8E~";
-// ─────────────  カーソル移動キー  ─────────────────
-inline constexpr char kHelpRule[] = "\x86\xA2\x86\xA2\x86\xA2\x86\xA2\x86\xA2\x86\xA2\x86\xA2\x86\xA2\x86\xA2\x86\xA2\x86\xA2\x86\xA2\x86\xA2  \x83J\x81[\x83\\\x83\x8B\x88\xDA\x93\xAE\x83L\x81[  \x86\xA2\x86\xA2\x86\xA2\x86\xA2\x86\xA2\x86\xA2\x86\xA2\x86\xA2\x86\xA2\x86\xA2\x86\xA2\x86\xA2\x86\xA2\x86\xA2\x86\xA2\x86\xA2\x86\xA2";
-//         [7],[9] → 50点分
-inline constexpr char kHelp79[] = "        [7],[9] \x81\xA8 50\x93_\x95\xAA";
-//         [4],[6] → 10点分               [H] → 画面の最初
-inline constexpr char kHelp46[] = "        [4],[6] \x81\xA8 10\x93_\x95\xAA               [H] \x81\xA8 \x89\xE6\x96\xCA\x82\xCC\x8D\xC5\x8F\x89";
-//         [1],[3] →  1点分               [Z] →   〃  最後
-inline constexpr char kHelp13[] = "        [1],[3] \x81\xA8  1\x93_\x95\xAA               [Z] \x81\xA8   \x81V  \x8D\xC5\x8C\xE3";
-//   左へ─┘   └─右へ
-inline constexpr char kHelpArrows[] = "  \x8D\xB6\x82\xD6\x86\xA2\x86\xBA   \x86\xB6\x86\xA2\x89" "E\x82\xD6";
-// ファイル名 @ が不適当です。
-inline constexpr char kBadName[] = "\x83t\x83@\x83" "C\x83\x8B\x96\xBC @ \x82\xAA\x95s\x93K\x93\x96\x82\xC5\x82\xB7\x81" "B";
-// ファイル名 @ が不適当、または書き込み禁止です。
-inline constexpr char kBadNameOrProtected[] = "\x83t\x83@\x83" "C\x83\x8B\x96\xBC @ \x82\xAA\x95s\x93K\x93\x96\x81" "A\x82\xDC\x82\xBD\x82\xCD\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x8B\xD6\x8E~\x82\xC5\x82\xB7\x81" "B";
-// ファイル @ が見つかりません。
-inline constexpr char kNotFound[] = "\x83t\x83@\x83" "C\x83\x8B @ \x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
-// ファイルモードが不適当です。
-inline constexpr char kBadMode[] = "\x83t\x83@\x83" "C\x83\x8B\x83\x82\x81[\x83h\x82\xAA\x95s\x93K\x93\x96\x82\xC5\x82\xB7\x81" "B";
-// ファイル @ が既にOPENされている、またはファイル番号が重複しています。
-inline constexpr char kAlreadyOpen[] = "\x83t\x83@\x83" "C\x83\x8B @ \x82\xAA\x8A\xF9\x82\xC9OPEN\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xE9\x81" "A\x82\xDC\x82\xBD\x82\xCD\x83t\x83@\x83" "C\x83\x8B\x94\xD4\x8D\x86\x82\xAA\x8F" "d\x95\xA1\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B";
-// ファイルが多すぎます。
-inline constexpr char kTooMany[] = "\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x91\xBD\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81" "B";
-// ディスクが準備されていません。
-inline constexpr char kNotReady[] = "\x83" "f\x83" "B\x83X\x83N\x82\xAA\x8F\x80\x94\xF5\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81" "B";
-// ファイル @ またはディスクが書き込み禁止です。
-inline constexpr char kProtected[] = "\x83t\x83@\x83" "C\x83\x8B @ \x82\xDC\x82\xBD\x82\xCD\x83" "f\x83" "B\x83X\x83N\x82\xAA\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x8B\xD6\x8E~\x82\xC5\x82\xB7\x81" "B";
-// ディスクに異常があります。
-inline constexpr char kMediaError[] = "\x83" "f\x83" "B\x83X\x83N\x82\xC9\x88\xD9\x8F\xED\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B";
-// 同名ファイル @ が既に存在します。
-inline constexpr char kExists[] = "\x93\xAF\x96\xBC\x83t\x83@\x83" "C\x83\x8B @ \x82\xAA\x8A\xF9\x82\xC9\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB7\x81" "B";
-//  [C] : ファイル名変更     [D] : ドライブ変更       [X] : ディスク交換
-inline constexpr char kOpenMenu1[] = " [C] : \x83t\x83@\x83" "C\x83\x8B\x96\xBC\x95\xCF\x8DX     [D] : \x83h\x83\x89\x83" "C\x83u\x95\xCF\x8DX       [X] : \x83" "f\x83" "B\x83X\x83N\x8C\xF0\x8A\xB7";
-//  [O] : 重ね書き          
-inline constexpr char kOpenMenuO[] = " [O] : \x8F" "d\x82\xCB\x8F\x91\x82\xAB          ";
-//  [F] : ディレクトリ表示
-inline constexpr char kOpenMenuF[] = " [F] : \x83" "f\x83" "B\x83\x8C\x83N\x83g\x83\x8A\x95\\\x8E\xA6";
-//  [S] : DOSコマンド実行    [I] : 無視               [Q] : 実行中止
-inline constexpr char kMenuSIQ[] = " [S] : DOS\x83R\x83}\x83\x93\x83h\x8E\xC0\x8Ds    [I] : \x96\xB3\x8E\x8B               [Q] : \x8E\xC0\x8Ds\x92\x86\x8E~";
-// ドライブは  
-inline constexpr char kOpenDrive[] = "\x83h\x83\x89\x83" "C\x83u\x82\xCD  ";
-// パスは 
-inline constexpr char kPathPrompt[] = "\x83p\x83X\x82\xCD ";
-// コマンドは 
-inline constexpr char kCommandPrompt[] = "\x83R\x83}\x83\x93\x83h\x82\xCD ";
-// EXIT でプログラムに戻ります。
-inline constexpr char kExitHint[] = "EXIT \x82\xC5\x83v\x83\x8D\x83O\x83\x89\x83\x80\x82\xC9\x96\xDF\x82\xE8\x82\xDC\x82\xB7\x81" "B";
-// 画面のない実行では DOSコマンドを実行できません。
-inline constexpr char kNoCommandHeadless[] = "\x89\xE6\x96\xCA\x82\xCC\x82\xC8\x82\xA2\x8E\xC0\x8Ds\x82\xC5\x82\xCD DOS\x83R\x83}\x83\x93\x83h\x82\xF0\x8E\xC0\x8Ds\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81" "B";
-// DOSコマンドを実行できません。
-inline constexpr char kNoCommand[] = "DOS\x83R\x83}\x83\x93\x83h\x82\xF0\x8E\xC0\x8Ds\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81" "B";
-// カレントディレクトリは 
-inline constexpr char kCurrentDir[] = "\x83J\x83\x8C\x83\x93\x83g\x83" "f\x83" "B\x83\x8C\x83N\x83g\x83\x8A\x82\xCD ";
-// パス名 @ が不適当です。
-inline constexpr char kBadPath[] = "\x83p\x83X\x96\xBC @ \x82\xAA\x95s\x93K\x93\x96\x82\xC5\x82\xB7\x81" "B";
-// ファイルが見つかりません。
-inline constexpr char kNoFiles[] = "\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
-// バイトが未使用です
-inline constexpr char kUnused[] = "\x83o\x83" "C\x83g\x82\xAA\x96\xA2\x8Eg\x97p\x82\xC5\x82\xB7";
-//  [C] : パス名変更         [D] : ドライブ変更       [X] : ディスク交換
-inline constexpr char kDirMenu1[] = " [C] : \x83p\x83X\x96\xBC\x95\xCF\x8DX         [D] : \x83h\x83\x89\x83" "C\x83u\x95\xCF\x8DX       [X] : \x83" "f\x83" "B\x83X\x83N\x8C\xF0\x8A\xB7";
-// ドライブは 
-inline constexpr char kDirDrive[] = "\x83h\x83\x89\x83" "C\x83u\x82\xCD ";
-// 一時ファイル @ と同名のファイルが既に存在します。
-inline constexpr char kTempExists[] = "\x88\xEA\x8E\x9E\x83t\x83@\x83" "C\x83\x8B @ \x82\xC6\x93\xAF\x96\xBC\x82\xCC\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8A\xF9\x82\xC9\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB7\x81" "B";
-// 消去します。
-inline constexpr char kTempErase[] = "\x8F\xC1\x8B\x8E\x82\xB5\x82\xDC\x82\xB7\x81" "B";
-// 一時ファイル作成用ドライブ指定が不適切です。 現在 
-inline constexpr char kTempBadDrive[] = "\x88\xEA\x8E\x9E\x83t\x83@\x83" "C\x83\x8B\x8D\xEC\x90\xAC\x97p\x83h\x83\x89\x83" "C\x83u\x8Ew\x92\xE8\x82\xAA\x95s\x93K\x90\xD8\x82\xC5\x82\xB7\x81" "B \x8C\xBB\x8D\xDD ";
-// 環境変数 TMP に正しく設定して下さい。
-inline constexpr char kTempSetTmp[] = "\x8A\xC2\x8B\xAB\x95\xCF\x90\x94 TMP \x82\xC9\x90\xB3\x82\xB5\x82\xAD\x90\xDD\x92\xE8\x82\xB5\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81" "B";
-// ディスクが準備されていません。 ドライブ 
-inline constexpr char kTempNotReady[] = "\x83" "f\x83" "B\x83X\x83N\x82\xAA\x8F\x80\x94\xF5\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81" "B \x83h\x83\x89\x83" "C\x83u ";
-// 一時ファイル作成用ドライブ @ のディスクに異常があります。
-inline constexpr char kTempMedia[] = "\x88\xEA\x8E\x9E\x83t\x83@\x83" "C\x83\x8B\x8D\xEC\x90\xAC\x97p\x83h\x83\x89\x83" "C\x83u @ \x82\xCC\x83" "f\x83" "B\x83X\x83N\x82\xC9\x88\xD9\x8F\xED\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B";
-// 一時ファイル @ がありません。
-inline constexpr char kTempMissing[] = "\x88\xEA\x8E\x9E\x83t\x83@\x83" "C\x83\x8B @ \x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
-// 正しいディスクをドライブ @ にセットして下さい。
-inline constexpr char kTempInsert[] = "\x90\xB3\x82\xB5\x82\xA2\x83" "f\x83" "B\x83X\x83N\x82\xF0\x83h\x83\x89\x83" "C\x83u @ \x82\xC9\x83Z\x83" "b\x83g\x82\xB5\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81" "B";
-// 一時ファイル作成用のディスクの容量が不足しています。 ドライブ 
-inline constexpr char kTempNoSpace[] = "\x88\xEA\x8E\x9E\x83t\x83@\x83" "C\x83\x8B\x8D\xEC\x90\xAC\x97p\x82\xCC\x83" "f\x83" "B\x83X\x83N\x82\xCC\x97" "e\x97\xCA\x82\xAA\x95s\x91\xAB\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B \x83h\x83\x89\x83" "C\x83u ";
-// 空き容量
-inline constexpr char kTempFree[] = "\x8B\xF3\x82\xAB\x97" "e\x97\xCA";
-//  バイト以上必要です。
-inline constexpr char kTempNeed[] = " \x83o\x83" "C\x83g\x88\xC8\x8F\xE3\x95K\x97v\x82\xC5\x82\xB7\x81" "B";
-// 一時ファイル 
-inline constexpr char kTempGone1[] = "\x88\xEA\x8E\x9E\x83t\x83@\x83" "C\x83\x8B ";
-//  がありません。
-inline constexpr char kTempGone2[] = " \x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
-// ディスクが交換された可能性があります。
-inline constexpr char kTempChanged[] = "\x83" "f\x83" "B\x83X\x83N\x82\xAA\x8C\xF0\x8A\xB7\x82\xB3\x82\xEA\x82\xBD\x89\xC2\x94\\\x90\xAB\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B";
-//  入力ファイル名
-inline constexpr char kInputPrompt[] = " \x93\xFC\x97\xCD\x83t\x83@\x83" "C\x83\x8B\x96\xBC";
-//  出力ファイル名
-inline constexpr char kOutputPrompt[] = " \x8Fo\x97\xCD\x83t\x83@\x83" "C\x83\x8B\x96\xBC";
-// ファイル @ がありません。
-inline constexpr char kNoSuchFile[] = "\x83t\x83@\x83" "C\x83\x8B @ \x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
-// ディスクの残り容量が不足しています。
-inline constexpr char kNoSpace[] = "\x83" "f\x83" "B\x83X\x83N\x82\xCC\x8E" "c\x82\xE8\x97" "e\x97\xCA\x82\xAA\x95s\x91\xAB\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B";
-// バイト以上必要です。
-inline constexpr char kNeedBytes[] = "\x83o\x83" "C\x83g\x88\xC8\x8F\xE3\x95K\x97v\x82\xC5\x82\xB7\x81" "B";
+inline constexpr auto& kSelectText = "選択してください  "_sj;
+inline constexpr auto& kBadCharText = "不適当な文字があります"_sj;
+inline constexpr auto& kRangeText = "入力できる範囲を越えています"_sj;
+inline constexpr auto& kHelpQuit = "[Q] → コマンド入力終了"_sj;
+inline constexpr auto& kHelpHelp = "[HELP] → このヘルプメッセージ          [CTRL]+[C] → プログラム実行中止"_sj;
+inline constexpr auto& kHelpRule = "─────────────  カーソル移動キー  ─────────────────"_sj;
+inline constexpr auto& kHelp79 = "        [7],[9] → 50点分"_sj;
+inline constexpr auto& kHelp46 = "        [4],[6] → 10点分               [H] → 画面の最初"_sj;
+inline constexpr auto& kHelp13 = "        [1],[3] →  1点分               [Z] →   〃  最後"_sj;
+inline constexpr auto& kHelpArrows = "  左へ─┘   └─右へ"_sj;
+inline constexpr auto& kBadName = "ファイル名 @ が不適当です。"_sj;
+inline constexpr auto& kBadNameOrProtected = "ファイル名 @ が不適当、または書き込み禁止です。"_sj;
+inline constexpr auto& kNotFound = "ファイル @ が見つかりません。"_sj;
+inline constexpr auto& kBadMode = "ファイルモードが不適当です。"_sj;
+inline constexpr auto& kAlreadyOpen = "ファイル @ が既にOPENされている、またはファイル番号が重複しています。"_sj;
+inline constexpr auto& kTooMany = "ファイルが多すぎます。"_sj;
+inline constexpr auto& kNotReady = "ディスクが準備されていません。"_sj;
+inline constexpr auto& kProtected = "ファイル @ またはディスクが書き込み禁止です。"_sj;
+inline constexpr auto& kMediaError = "ディスクに異常があります。"_sj;
+inline constexpr auto& kExists = "同名ファイル @ が既に存在します。"_sj;
+inline constexpr auto& kOpenMenu1 = " [C] : ファイル名変更     [D] : ドライブ変更       [X] : ディスク交換"_sj;
+inline constexpr auto& kOpenMenuO = " [O] : 重ね書き          "_sj;
+inline constexpr auto& kOpenMenuF = " [F] : ディレクトリ表示"_sj;
+inline constexpr auto& kMenuSIQ = " [S] : DOSコマンド実行    [I] : 無視               [Q] : 実行中止"_sj;
+inline constexpr auto& kOpenDrive = "ドライブは  "_sj;
+inline constexpr auto& kPathPrompt = "パスは "_sj;
+inline constexpr auto& kCommandPrompt = "コマンドは "_sj;
+inline constexpr auto& kExitHint = "EXIT でプログラムに戻ります。"_sj;
+inline constexpr auto& kNoCommandHeadless = "画面のない実行では DOSコマンドを実行できません。"_sj;
+inline constexpr auto& kNoCommand = "DOSコマンドを実行できません。"_sj;
+inline constexpr auto& kCurrentDir = "カレントディレクトリは "_sj;
+inline constexpr auto& kBadPath = "パス名 @ が不適当です。"_sj;
+inline constexpr auto& kNoFiles = "ファイルが見つかりません。"_sj;
+inline constexpr auto& kUnused = "バイトが未使用です"_sj;
+inline constexpr auto& kDirMenu1 = " [C] : パス名変更         [D] : ドライブ変更       [X] : ディスク交換"_sj;
+inline constexpr auto& kDirDrive = "ドライブは "_sj;
+inline constexpr auto& kTempExists = "一時ファイル @ と同名のファイルが既に存在します。"_sj;
+inline constexpr auto& kTempErase = "消去します。"_sj;
+inline constexpr auto& kTempBadDrive = "一時ファイル作成用ドライブ指定が不適切です。 現在 "_sj;
+inline constexpr auto& kTempSetTmp = "環境変数 TMP に正しく設定して下さい。"_sj;
+inline constexpr auto& kTempNotReady = "ディスクが準備されていません。 ドライブ "_sj;
+inline constexpr auto& kTempMedia = "一時ファイル作成用ドライブ @ のディスクに異常があります。"_sj;
+inline constexpr auto& kTempMissing = "一時ファイル @ がありません。"_sj;
+inline constexpr auto& kTempInsert = "正しいディスクをドライブ @ にセットして下さい。"_sj;
+inline constexpr auto& kTempNoSpace = "一時ファイル作成用のディスクの容量が不足しています。 ドライブ "_sj;
+inline constexpr auto& kTempFree = "空き容量"_sj;
+inline constexpr auto& kTempNeed = " バイト以上必要です。"_sj;
+inline constexpr auto& kTempGone1 = "一時ファイル "_sj;
+inline constexpr auto& kTempGone2 = " がありません。"_sj;
+inline constexpr auto& kTempChanged = "ディスクが交換された可能性があります。"_sj;
+inline constexpr auto& kInputPrompt = " 入力ファイル名"_sj;
+inline constexpr auto& kOutputPrompt = " 出力ファイル名"_sj;
+inline constexpr auto& kNoSuchFile = "ファイル @ がありません。"_sj;
+inline constexpr auto& kNoSpace = "ディスクの残り容量が不足しています。"_sj;
+inline constexpr auto& kNeedBytes = "バイト以上必要です。"_sj;
 
-// ファイル @ に書き込めませんでした。
-inline constexpr char kWriteFailed[] = "\x83t\x83@\x83" "C\x83\x8B @ \x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B";
-// 元のファイルはそのまま残っています。
-inline constexpr char kOldKept[] = "\x8C\xB3\x82\xCC\x83t\x83@\x83" "C\x83\x8B\x82\xCD\x82\xBB\x82\xCC\x82\xDC\x82\xDC\x8E" "c\x82\xC1\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B";
-// ファイルは作成されていません。
-inline constexpr char kNoneWritten[] = "\x83t\x83@\x83" "C\x83\x8B\x82\xCD\x8D\xEC\x90\xAC\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81" "B";
-//  [C] : ファイル名変更     [I] : 無視               [Q] : 実行中止
-inline constexpr char kWriteMenu[] = " [C] : \x83t\x83@\x83" "C\x83\x8B\x96\xBC\x95\xCF\x8DX     [I] : \x96\xB3\x8E\x8B               [Q] : \x8E\xC0\x8Ds\x92\x86\x8E~";
+inline constexpr auto& kWriteFailed = "ファイル @ に書き込めませんでした。"_sj;
+inline constexpr auto& kOldKept = "元のファイルはそのまま残っています。"_sj;
+inline constexpr auto& kNoneWritten = "ファイルは作成されていません。"_sj;
+inline constexpr auto& kWriteMenu = " [C] : ファイル名変更     [I] : 無視               [Q] : 実行中止"_sj;
 
-// システムディスク @ は書き込み禁止です。
-inline constexpr char kTempProtected[] = "\x83V\x83X\x83" "e\x83\x80\x83" "f\x83" "B\x83X\x83N @ \x82\xCD\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x8B\xD6\x8E~\x82\xC5\x82\xB7\x81" "B";
-// 一時ファイルに保存するグラフのコピー (1～5) は使えません。
-inline constexpr char kTempProtectedCopies[] = "\x88\xEA\x8E\x9E\x83t\x83@\x83" "C\x83\x8B\x82\xC9\x95\xDB\x91\xB6\x82\xB7\x82\xE9\x83O\x83\x89\x83t\x82\xCC\x83R\x83s\x81[ (1\x81`5) \x82\xCD\x8Eg\x82\xA6\x82\xDC\x82\xB9\x82\xF1\x81" "B";
-// 印刷と、一時ファイルに保存するグラフのコピーは使えません。
-inline constexpr char kTempProtectedPrint[] = "\x88\xF3\x8D\xFC\x82\xC6\x81" "A\x88\xEA\x8E\x9E\x83t\x83@\x83" "C\x83\x8B\x82\xC9\x95\xDB\x91\xB6\x82\xB7\x82\xE9\x83O\x83\x89\x83t\x82\xCC\x83R\x83s\x81[\x82\xCD\x8Eg\x82\xA6\x82\xDC\x82\xB9\x82\xF1\x81" "B";
+inline constexpr auto& kTempProtected = "システムディスク @ は書き込み禁止です。"_sj;
+inline constexpr auto& kTempProtectedCopies = "一時ファイルに保存するグラフのコピー (1～5) は使えません。"_sj;
+inline constexpr auto& kTempProtectedPrint = "印刷と、一時ファイルに保存するグラフのコピーは使えません。"_sj;
 
 }  // namespace lib::detail::text
