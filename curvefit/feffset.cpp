@@ -22,6 +22,7 @@
 #include "library/numeric.h"
 #include "library/prompts.h"
 #include "library/theory.h"
+#include "pc98/sjistext.h"
 #include "runtime/channels.h"
 #include "runtime/console.h"
 #include "runtime/input.h"
@@ -31,6 +32,8 @@
 
 namespace curvefit {
 
+using pc98::literals::operator""_sj;
+
 namespace {
 
 namespace t = detail::text;
@@ -39,12 +42,12 @@ constexpr int kChannel = 4;
 constexpr char kColumnHeader[] = "k   real[2*phc]   mag[feff]  phase[feff]";
 
 // Box glyphs.
-constexpr char kTopLeft[] = "\x86\xAE";
-constexpr char kTopRight[] = "\x86\xB2";
-constexpr char kBottomLeft[] = "\x86\xB6";
-constexpr char kBottomRight[] = "\x86\xBA";
-constexpr char kHorizontal[] = "\x86\xA2";
-constexpr char kVertical[] = "\x86\xA4";
+constexpr auto& kTopLeft = "┌"_sj;
+constexpr auto& kTopRight = "┐"_sj;
+constexpr auto& kBottomLeft = "└"_sj;
+constexpr auto& kBottomRight = "┘"_sj;
+constexpr auto& kHorizontal = "─"_sj;
+constexpr auto& kVertical = "│"_sj;
 constexpr std::size_t kBoxWidth = 80;
 
 // The name last chosen (for the run).

@@ -12,24 +12,25 @@
 #include "library/graphics.h"
 #include "library/numeric.h"
 #include "library/printer.h"
-#include "spectrum/qevtext.h"
+#include "pc98/sjistext.h"
 #include "runtime/bytes.h"
 #include "runtime/channels.h"
 #include "runtime/console.h"
 #include "runtime/program.h"
 #include "runtime/run.h"
 #include "runtime/strings.h"
+#include "spectrum/qevtext.h"
 
 namespace curvefit {
+
+using pc98::literals::operator""_sj;
 
 namespace {
 
 constexpr int kInput = 1;
 constexpr int kOutput = 2;
 
-// データファイルの種類が違います。
-constexpr char kWrongKind[] =
-    "\x83" "f\x81[\x83^\x83t\x83@\x83" "C\x83\x8B\x82\xCC\x8E\xED\x97\xDE\x82\xAA\x88\xE1\x82\xA2\x82\xDC\x82\xB7\x81" "B";
+constexpr auto& kWrongKind = "データファイルの種類が違います。"_sj;
 constexpr char kSimulation[] = "Simulation";
 constexpr char kResidual[] = "KO Residual";
 

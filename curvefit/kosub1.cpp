@@ -12,6 +12,7 @@
 #include "curvefit/feffset.h"
 #include "curvefit/tables.h"
 #include "library/files.h"
+#include "pc98/sjistext.h"
 #include "library/numeric.h"
 #include "library/printer.h"
 #include "library/prompts.h"
@@ -25,6 +26,8 @@
 #include "spectrum/qevphio.h"
 
 namespace curvefit {
+
+using pc98::literals::operator""_sj;
 
 namespace {
 
@@ -222,8 +225,8 @@ void TABLEMENU(std::int16_t z, std::string& absfile, std::int16_t isKL1, rt::Arr
   L[static_cast<std::size_t>(last)] = t::kEndRow;
 
   // The box.
-  const std::string hline = "\x86\xA2";
-  const std::string vline = "\x86\xA4";
+  const std::string hline = "─"_sj;
+  const std::string vline = "│"_sj;
   auto line_of = [&](int count) {
     std::string s;
     for (int i = 0; i < count; ++i) s += hline;
@@ -231,10 +234,10 @@ void TABLEMENU(std::int16_t z, std::string& absfile, std::int16_t isKL1, rt::Arr
   };
   rt::ViewPrint(1, 24);
   rt::Cls();
-  rt::Print("\x86\xAE" + std::string(t::kMenuBoxTitle) + line_of(21) + "\x86\xB2");
+  rt::Print("┌"_sj + std::string(t::kMenuBoxTitle) + line_of(21) + "┐"_sj);
   for (int row = 2; row <= nshell + 4; ++row)
     rt::Print({vline, Fit(L[static_cast<std::size_t>(row)], 76), rt::Tab{79}, vline});
-  rt::Print("\x86\xB6" + L[static_cast<std::size_t>(last)] + line_of(33) + "\x86\xBA");
+  rt::Print("└"_sj + L[static_cast<std::size_t>(last)] + line_of(33) + "┘"_sj);
   rt::Print(t::kMenuHelp);
   rt::Print();
 

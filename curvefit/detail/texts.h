@@ -1,114 +1,70 @@
-// The Shift-JIS texts of the curve-fitting core: the FEFF path-file dialogue
-// and box, the theory-table menu and the listing destination, and the
-// messages of the shell-table conversions, each with its UTF-8 form in the
-// comment above it (Å is the user character EB9Fh; the box lines are the
-// machine's line glyphs 86xxh).  Internal.
+// The texts of the curve-fitting core: the FEFF path-file dialogue and box,
+// the theory-table menu and the listing destination, and the messages of
+// the shell-table conversions (Shift-JIS, pc98/sjistext.h: Å is the user
+// character EB9Fh; the box lines are the machine's line glyphs 86xxh).
+// Internal.
 #pragma once
+
+#include "pc98/sjistext.h"
 
 namespace curvefit::detail::text {
 
+using pc98::literals::operator""_sj;
+
 // FEFF path files
-//  Feffファイル名  
-inline constexpr char kFeffPrompt[] = " Feff\x83t\x83@\x83" "C\x83\x8B\x96\xBC  ";
-// FeffNNNN.datファイルではありません。
-inline constexpr char kNotFeff[] = "FeffNNNN.dat\x83t\x83@\x83" "C\x83\x8B\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
-//  FeffNNNN.DATファイル 
-inline constexpr char kFeffBoxTitle[] = " FeffNNNN.DAT\x83t\x83@\x83" "C\x83\x8B ";
-// タイトル : 
-inline constexpr char kFeffTitle[] = "\x83^\x83" "C\x83g\x83\x8B : ";
-// 吸収原子 : 
-inline constexpr char kFeffAbsorber[] = "\x8Bz\x8E\xFB\x8C\xB4\x8Eq : ";
-//     吸収端 : 
-inline constexpr char kFeffEdge[] = "    \x8Bz\x8E\xFB\x92[ : ";
-//  散乱原子ポテンシャル
-inline constexpr char kFeffPotential[] = " \x8EU\x97\x90\x8C\xB4\x8Eq\x83|\x83" "e\x83\x93\x83V\x83\x83\x83\x8B";
-// 元素 
-inline constexpr char kFeffElement[] = "\x8C\xB3\x91" "f ";
-// 全経路数
-inline constexpr char kFeffLegs[] = "\x91S\x8Co\x98H\x90\x94";
-//    縮重数
-inline constexpr char kFeffDegeneracy[] = "   \x8Fk\x8F" "d\x90\x94";
-// 有効距離 
-inline constexpr char kFeffReff[] = "\x97L\x8C\xF8\x8B\x97\x97\xA3 ";
-// Å  (経路
-inline constexpr char kFeffPath[] = "\xEB\x9F  (\x8Co\x98H";
-//  散乱原子
-inline constexpr char kFeffAtom[] = " \x8EU\x97\x90\x8C\xB4\x8Eq";
-// )  ポテンシャル
-inline constexpr char kFeffAtomPot[] = ")  \x83|\x83" "e\x83\x93\x83V\x83\x83\x83\x8B";
-// 全波数データ数 :
-inline constexpr char kFeffDataCount[] = "\x91S\x94g\x90\x94\x83" "f\x81[\x83^\x90\x94 :";
+inline constexpr auto& kFeffPrompt = " Feffファイル名  "_sj;
+inline constexpr auto& kNotFeff = "FeffNNNN.datファイルではありません。"_sj;
+inline constexpr auto& kFeffBoxTitle = " FeffNNNN.DATファイル "_sj;
+inline constexpr auto& kFeffTitle = "タイトル : "_sj;
+inline constexpr auto& kFeffAbsorber = "吸収原子 : "_sj;
+inline constexpr auto& kFeffEdge = "    吸収端 : "_sj;
+inline constexpr auto& kFeffPotential = " 散乱原子ポテンシャル"_sj;
+inline constexpr auto& kFeffElement = "元素 "_sj;
+inline constexpr auto& kFeffLegs = "全経路数"_sj;
+inline constexpr auto& kFeffDegeneracy = "   縮重数"_sj;
+inline constexpr auto& kFeffReff = "有効距離 "_sj;
+inline constexpr auto& kFeffPath = "Å  (経路"_sj;
+inline constexpr auto& kFeffAtom = " 散乱原子"_sj;
+inline constexpr auto& kFeffAtomPot = ")  ポテンシャル"_sj;
+inline constexpr auto& kFeffDataCount = "全波数データ数 :"_sj;
 
 // Theory-table menu and listing destination
-// 最小2乗法詳細出力先  
-inline constexpr char kDestLabel[] = "\x8D\xC5\x8F\xAC" "2\x8F\xE6\x96@\x8F\xDA\x8D\xD7\x8Fo\x97\xCD\x90\xE6  ";
-// 画面
-inline constexpr char kDestScreen[] = "\x89\xE6\x96\xCA";
-// プリンタ
-inline constexpr char kDestPrinter[] = "\x83v\x83\x8A\x83\x93\x83^";
-// 吸収原子位相補正  
-inline constexpr char kAbsRowLabel[] = "\x8Bz\x8E\xFB\x8C\xB4\x8Eq\x88\xCA\x91\x8A\x95\xE2\x90\xB3  ";
-//     散乱原子   位相シフト補正             後方散乱能補正
-inline constexpr char kShellHeading[] = "    \x8EU\x97\x90\x8C\xB4\x8Eq   \x88\xCA\x91\x8A\x83V\x83t\x83g\x95\xE2\x90\xB3             \x8C\xE3\x95\xFB\x8EU\x97\x90\x94\\\x95\xE2\x90\xB3";
-// ｼｪﾙ
-inline constexpr char kShellWord[] = "\xBC\xAA\xD9";
-//  変更終了 
-inline constexpr char kEndRow[] = " \x95\xCF\x8DX\x8FI\x97\xB9 ";
-//  カーブフィット補正パラメータ一覧 
-inline constexpr char kMenuBoxTitle[] = " \x83J\x81[\x83u\x83t\x83" "B\x83" "b\x83g\x95\xE2\x90\xB3\x83p\x83\x89\x83\x81\x81[\x83^\x88\xEA\x97\x97 ";
-// カーソルキー[↑],[↓]で変更する項目を選んで [ﾘﾀｰﾝ],  変更なし → [ESC]
-inline constexpr char kMenuHelp[] = "\x83J\x81[\x83\\\x83\x8B\x83L\x81[[\x81\xAA],[\x81\xAB]\x82\xC5\x95\xCF\x8DX\x82\xB7\x82\xE9\x8D\x80\x96\xDA\x82\xF0\x91I\x82\xF1\x82\xC5 [\xD8\xC0\xB0\xDD],  \x95\xCF\x8DX\x82\xC8\x82\xB5 \x81\xA8 [ESC]";
-// 散乱原子
-inline constexpr char kScatPrompt[] = "\x8EU\x97\x90\x8C\xB4\x8Eq";
-// 最小2乗法詳細出力先
-inline constexpr char kDestTitle[] = "\x8D\xC5\x8F\xAC" "2\x8F\xE6\x96@\x8F\xDA\x8D\xD7\x8Fo\x97\xCD\x90\xE6";
-//  S: 画面
-inline constexpr char kDestS[] = " S: \x89\xE6\x96\xCA";
-//  P: プリンタ
-inline constexpr char kDestP[] = " P: \x83v\x83\x8A\x83\x93\x83^";
-//  F: ファイル
-inline constexpr char kDestF[] = " F: \x83t\x83@\x83" "C\x83\x8B";
-// ファイル名  
-inline constexpr char kFilePrompt[] = "\x83t\x83@\x83" "C\x83\x8B\x96\xBC  ";
-// ファイル名が不適切です。
-inline constexpr char kBadFileName[] = "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xAA\x95s\x93K\x90\xD8\x82\xC5\x82\xB7\x81" "B";
-// 注意 : 同名のファイルが既に存在します。
-inline constexpr char kFileExists[] = "\x92\x8D\x88\xD3 : \x93\xAF\x96\xBC\x82\xCC\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8A\xF9\x82\xC9\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB7\x81" "B";
-// 注意 : ディスクが準備されていません。
-inline constexpr char kDiskNotReady[] = "\x92\x8D\x88\xD3 : \x83" "f\x83" "B\x83X\x83N\x82\xAA\x8F\x80\x94\xF5\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81" "B";
-// 注意 : ディスクに異常があります。
-inline constexpr char kDiskFault[] = "\x92\x8D\x88\xD3 : \x83" "f\x83" "B\x83X\x83N\x82\xC9\x88\xD9\x8F\xED\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B";
-// １行の出力の長さは (80以上)
-inline constexpr char kWidthPrompt[] = "\x82P\x8Ds\x82\xCC\x8Fo\x97\xCD\x82\xCC\x92\xB7\x82\xB3\x82\xCD (80\x88\xC8\x8F\xE3)";
-// 吸収原子位相シフト補正データ
-inline constexpr char kAbsMenuTitle[] = "\x8Bz\x8E\xFB\x8C\xB4\x8Eq\x88\xCA\x91\x8A\x83V\x83t\x83g\x95\xE2\x90\xB3\x83" "f\x81[\x83^";
-// 散乱原子位相シフト補正データ
-inline constexpr char kPhaseMenuTitle[] = "\x8EU\x97\x90\x8C\xB4\x8Eq\x88\xCA\x91\x8A\x83V\x83t\x83g\x95\xE2\x90\xB3\x83" "f\x81[\x83^";
-// 後方散乱能補正データ
-inline constexpr char kAmpMenuTitle[] = "\x8C\xE3\x95\xFB\x8EU\x97\x90\x94\\\x95\xE2\x90\xB3\x83" "f\x81[\x83^";
-// 補正データがありません。実行を中止します。
-inline constexpr char kNoTableEnd[] = "\x95\xE2\x90\xB3\x83" "f\x81[\x83^\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B\x8E\xC0\x8Ds\x82\xF0\x92\x86\x8E~\x82\xB5\x82\xDC\x82\xB7\x81" "B";
-// 補正データがありません。
-inline constexpr char kNoTable[] = "\x95\xE2\x90\xB3\x83" "f\x81[\x83^\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";
+inline constexpr auto& kDestLabel = "最小2乗法詳細出力先  "_sj;
+inline constexpr auto& kDestScreen = "画面"_sj;
+inline constexpr auto& kDestPrinter = "プリンタ"_sj;
+inline constexpr auto& kAbsRowLabel = "吸収原子位相補正  "_sj;
+inline constexpr auto& kShellHeading = "    散乱原子   位相シフト補正             後方散乱能補正"_sj;
+inline constexpr auto& kShellWord = "ｼｪﾙ"_sj;
+inline constexpr auto& kEndRow = " 変更終了 "_sj;
+inline constexpr auto& kMenuBoxTitle = " カーブフィット補正パラメータ一覧 "_sj;
+inline constexpr auto& kMenuHelp = "カーソルキー[↑],[↓]で変更する項目を選んで [ﾘﾀｰﾝ],  変更なし → [ESC]"_sj;
+inline constexpr auto& kScatPrompt = "散乱原子"_sj;
+inline constexpr auto& kDestTitle = "最小2乗法詳細出力先"_sj;
+inline constexpr auto& kDestS = " S: 画面"_sj;
+inline constexpr auto& kDestP = " P: プリンタ"_sj;
+inline constexpr auto& kDestF = " F: ファイル"_sj;
+inline constexpr auto& kFilePrompt = "ファイル名  "_sj;
+inline constexpr auto& kBadFileName = "ファイル名が不適切です。"_sj;
+inline constexpr auto& kFileExists = "注意 : 同名のファイルが既に存在します。"_sj;
+inline constexpr auto& kDiskNotReady = "注意 : ディスクが準備されていません。"_sj;
+inline constexpr auto& kDiskFault = "注意 : ディスクに異常があります。"_sj;
+inline constexpr auto& kWidthPrompt = "１行の出力の長さは (80以上)"_sj;
+inline constexpr auto& kAbsMenuTitle = "吸収原子位相シフト補正データ"_sj;
+inline constexpr auto& kPhaseMenuTitle = "散乱原子位相シフト補正データ"_sj;
+inline constexpr auto& kAmpMenuTitle = "後方散乱能補正データ"_sj;
+inline constexpr auto& kNoTableEnd = "補正データがありません。実行を中止します。"_sj;
+inline constexpr auto& kNoTable = "補正データがありません。"_sj;
 
 // Shell tables
-// 不正なパラメータ条件が
-inline constexpr char kBadCondition1[] = "\x95s\x90\xB3\x82\xC8\x83p\x83\x89\x83\x81\x81[\x83^\x8F\xF0\x8C\x8F\x82\xAA";
-// あります。
-inline constexpr char kBadCondition2[] = "\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B";
-// 不正なηがあります。
-inline constexpr char kBadEta[] = "\x95s\x90\xB3\x82\xC8\x83\xC5\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B";
-// ηが0以下になりました。 シェル
-inline constexpr char kEtaNotPositive[] = "\x83\xC5\x82\xAA" "0\x88\xC8\x89\xBA\x82\xC9\x82\xC8\x82\xE8\x82\xDC\x82\xB5\x82\xBD\x81" "B \x83V\x83" "F\x83\x8B";
-// σ2乗が0以下になりました。 シェル
-inline constexpr char kSigmaNotPositive[] = "\x83\xD0" "2\x8F\xE6\x82\xAA" "0\x88\xC8\x89\xBA\x82\xC9\x82\xC8\x82\xE8\x82\xDC\x82\xB5\x82\xBD\x81" "B \x83V\x83" "F\x83\x8B";
+inline constexpr auto& kBadCondition1 = "不正なパラメータ条件が"_sj;
+inline constexpr auto& kBadCondition2 = "あります。"_sj;
+inline constexpr auto& kBadEta = "不正なηがあります。"_sj;
+inline constexpr auto& kEtaNotPositive = "ηが0以下になりました。 シェル"_sj;
+inline constexpr auto& kSigmaNotPositive = "σ2乗が0以下になりました。 シェル"_sj;
 
-// プリンタが接続されていません。
-inline constexpr char kNoPrinter[] = "\x83v\x83\x8A\x83\x93\x83^\x82\xAA\x90\xDA\x91\xB1\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81" "B";
-// プリンタに出力できません。画面に出力します。
-inline constexpr char kPrinterFailed[] = "\x83v\x83\x8A\x83\x93\x83^\x82\xC9\x8Fo\x97\xCD\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81" "B\x89\xE6\x96\xCA\x82\xC9\x8Fo\x97\xCD\x82\xB5\x82\xDC\x82\xB7\x81" "B";
+inline constexpr auto& kNoPrinter = "プリンタが接続されていません。"_sj;
+inline constexpr auto& kPrinterFailed = "プリンタに出力できません。画面に出力します。"_sj;
 
-// 最小2乗法詳細出力先に書き込めません。詳細出力を中止します。
-inline constexpr char kListingFailed[] = "\x8D\xC5\x8F\xAC" "2\x8F\xE6\x96@\x8F\xDA\x8D\xD7\x8Fo\x97\xCD\x90\xE6\x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81" "B\x8F\xDA\x8D\xD7\x8Fo\x97\xCD\x82\xF0\x92\x86\x8E~\x82\xB5\x82\xDC\x82\xB7\x81" "B";
+inline constexpr auto& kListingFailed = "最小2乗法詳細出力先に書き込めません。詳細出力を中止します。"_sj;
 
 }  // namespace curvefit::detail::text
