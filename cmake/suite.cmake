@@ -29,5 +29,5 @@ function(suite_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} suite_test_support
                         GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" NO_PRETTY_VALUES
-                       DISCOVERY_TIMEOUT 60)
+                       DISCOVERY_TIMEOUT 60 TEST_PREFIX "${SUITE_TEST_PREFIX}")
 endfunction()

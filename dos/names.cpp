@@ -2,8 +2,10 @@
 #include "dos/detail/names.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "dos/detail/sjis.h"
 
@@ -259,15 +261,23 @@ std::vector<MappedEntry> MapDirectory(std::vector<std::string> host_names) {
       pending.push_back(h);
     }
   }
+  // The first free number of an alias depends only on its stem (the six
+  // characters of the base that every "~n" form begins with) and its
+  // extension, and names are only ever added to `taken`: the search for a
+  // stem goes on from the number after the one it gave last, so that a
+  // folder of many names sharing a stem is mapped in linear time.
+  std::map<std::pair<std::string, std::string>, unsigned> next_number;
   for (auto& h : pending) {
     std::string ext;
     const std::string base = AliasBasis(h, &ext);
-    for (unsigned n = 1;; ++n) {
+    unsigned& next = next_number[{std::string(CutChars(base, 6)), ext}];
+    for (unsigned n = std::max(next, 1u);; ++n) {
       const std::string suffix = "~" + std::to_string(n);
       std::string cand = std::string(CutChars(base, 8 - suffix.size())) + suffix;
       if (!ext.empty()) cand += "." + ext;
       if (taken.insert(cand).second) {
         out.push_back({h, cand});
+        next = n + 1;
         break;
       }
     }

@@ -10,6 +10,7 @@
 #include "library/files.h"
 #include "runtime/channels.h"
 #include "runtime/console.h"
+#include "runtime/program.h"
 #include "runtime/run.h"
 #include "runtime/strings.h"
 
@@ -43,6 +44,9 @@ void StartOrReport(const std::string& name, const std::string& upper) {
     const dos::Result<dos::Existence> e = rt::Dos().Exists(name);
     if (e && *e == dos::Existence::kProgram) {
       rt::CloseAll();
+      // The temporary files (the printer placeholder, the saved copies) go
+      // with this program: the one started must not take them for leftovers.
+      rt::DeleteTempFiles();
       rt::Print();
       (void)rt::StartProgram(name);  // back only when it could not be started
     }

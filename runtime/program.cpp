@@ -6,6 +6,7 @@
 #include <exception>
 #include <iostream>
 #include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,11 @@ std::string FatalPlace(std::string_view place) {
 void TempFile(std::string_view name) {
   auto& names = TempFiles();
   if (std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
+}
+
+void DeleteTempFiles() {
+  std::ostringstream ignored;  // what cannot be deleted the next start reports
+  DeleteTempFiles(detail::Run(), "", ignored);
 }
 
 void ForgetTempFile(std::string_view name) {

@@ -46,6 +46,11 @@ int Main(std::string_view name, int argc, char** argv, const std::function<void(
 // kept once.  ForgetTempFile drops it again (the program removed it itself).
 void TempFile(std::string_view name);
 void ForgetTempFile(std::string_view name);
+// Deletes the temporary files named with TempFile that exist, without a
+// message, and forgets them all: for a program that hands over to another
+// one, which would otherwise find them as leftovers.  Their channels must be
+// closed.
+void DeleteTempFiles();
 
 // END: ends the program (throws rt::ProgramEnd).
 [[noreturn]] void EndProgram();

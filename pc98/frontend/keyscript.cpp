@@ -1,8 +1,13 @@
 #include "pc98/frontend/keyscript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "pc98/sjis.h"
@@ -16,12 +21,13 @@ struct NamedKey {
   KeyEvent key;
 };
 
-constexpr std::array<NamedKey, 27> kNamed = {{
+constexpr std::array<NamedKey, 28> kNamed = {{
     {"RET", KeyEvent::Char(13)},
     {"ESC", KeyEvent::Char(27)},
     {"BS", KeyEvent::Char(8)},
     {"TAB", KeyEvent::Char(9)},
     {"CTRL-C", KeyEvent::Char(3)},
+    {"CTRL-H", KeyEvent::Char(8)},
     {"CTRL-Z", KeyEvent::Char(26)},
     {"LBRACE", KeyEvent::Char('{')},
     {"F1", KeyEvent::Special(59)},
@@ -129,11 +135,37 @@ std::vector<ScriptItem> ParseKeyScript(std::string_view text, const std::string&
 }
 
 std::vector<ScriptItem> LoadKeyScript(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ScriptError(file.string() + ": cannot read the key script");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return ParseKeyScript(s.str(), file.string());
+  const std::string name = file.string();
+  // Non-blocking, so that a FIFO without a writer cannot hold the start; only
+  // a regular file of bounded size is read (a device could grow without end).
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) throw ScriptError(name + ": cannot read the key script");
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) throw ScriptError(name + ": cannot read the key script (" + std::strerror(errno) + ")");
+  if (!S_ISREG(st.st_mode))
+    throw ScriptError(name + ": not a regular file (a key script cannot be a device, FIFO, socket or directory)");
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxKeyScriptBytes)
+    throw ScriptError(name + ": " + std::to_string(st.st_size) + " bytes; a key script holds at most " +
+                      std::to_string(kMaxKeyScriptBytes) + " bytes");
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::string text;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw ScriptError(name + ": cannot read the key script (" + std::strerror(errno) + ")");
+    if (n == 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+    // The file may have grown since it was looked at.
+    if (text.size() > kMaxKeyScriptBytes)
+      throw ScriptError(name + ": more than " + std::to_string(kMaxKeyScriptBytes) +
+                        " bytes; a key script holds at most that");
+  }
+  return ParseKeyScript(text, name);
 }
 
 }  // namespace pc98

@@ -3,7 +3,7 @@
 //   - Text is typed as it stands: UTF-8 in the file, each Shift-JIS byte one
 //     character key.  Line ends in the file are not keys.
 //   - Named keys in braces (upper or lower case): {RET} {ESC} {BS} {TAB}
-//     {CTRL-C} {CTRL-Z} {F1}..{F10} {SHIFT-F1} {SHIFT-F2} {UP} {DOWN} {LEFT}
+//     {CTRL-C} {CTRL-H} {CTRL-Z} {F1}..{F10} {SHIFT-F1} {SHIFT-F2} {UP} {DOWN} {LEFT}
 //     {RIGHT} {ROLLUP} {ROLLDOWN} {HELP} {STOP} {LBRACE} (types "{").
 //   - {SNAP name} takes the pictures name.txt and name.png at the moment the
 //     program next waits for a key; a name holds letters, digits, "_", "-"
@@ -15,6 +15,7 @@
 //   - A line whose first character is "#" is a comment.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -41,8 +42,15 @@ struct ScriptItem {
   bool ahead = false;  // kKey: typed ahead ({AHEAD}), also taken by a poll
 };
 
+// The largest key script read (bytes).
+inline constexpr std::uint64_t kMaxKeyScriptBytes = 4u << 20;
+
 // name is what messages call the script (its file name).
 std::vector<ScriptItem> ParseKeyScript(std::string_view text, const std::string& name);
+// Reads and parses a key script.  Only a regular file of at most
+// kMaxKeyScriptBytes is read: a device, FIFO, socket or directory, or a
+// larger file, is refused with a ScriptError saying so (never blocking on
+// a FIFO without a writer).
 std::vector<ScriptItem> LoadKeyScript(const std::filesystem::path& file);
 
 }  // namespace pc98

@@ -158,4 +158,48 @@ TEST(DosNames, HostNamesGetDosNamesOrAliases) {
   for (const auto& m : mapped) EXPECT_TRUE(seen.insert(m.dos).second) << m.dos;
 }
 
+// Many names on one stem: numbered in byte order past the real names that
+// look like aliases, with the stem cut to make room for longer numbers, and
+// a stem that shares only the shorter cut meeting those numbers.
+TEST(DosNames, AliasNumbersOfAFullFolder) {
+  std::vector<std::string> hosts = {"SAMPLE~2.XAS", "SAMPL~11.XAS", "samplex.xas.1"};
+  for (int i = 0; i < 120; ++i) hosts.push_back("Sample data " + std::to_string(1000 + i) + ".xas");
+  hosts.push_back("Samplz run.xas");  // shares "SAMPL" with the rest, not "SAMPLE"
+  const auto mapped = MapDirectory(hosts);
+  std::map<std::string, std::string> by_host;
+  for (const auto& m : mapped) by_host[m.host] = m.dos;
+  auto sample = [&](int i) { return by_host["Sample data " + std::to_string(1000 + i) + ".xas"]; };
+  EXPECT_EQ(sample(0), "SAMPLE~1.XAS");
+  EXPECT_EQ(sample(1), "SAMPLE~3.XAS");  // ~2 is a real name
+  EXPECT_EQ(sample(7), "SAMPLE~9.XAS");
+  EXPECT_EQ(sample(8), "SAMPL~10.XAS");
+  EXPECT_EQ(sample(9), "SAMPL~12.XAS");  // ~11 is a real name
+  EXPECT_EQ(sample(96), "SAMPL~99.XAS");
+  EXPECT_EQ(sample(97), "SAMP~100.XAS");
+  EXPECT_EQ(sample(119), "SAMP~122.XAS");
+  EXPECT_EQ(by_host["samplex.xas.1"], "SAMPLE~1.1");  // another extension
+  EXPECT_EQ(by_host["Samplz run.xas"], "SAMPLZ~1.XAS");
+  std::set<std::string> seen;
+  for (const auto& m : mapped) EXPECT_TRUE(seen.insert(m.dos).second) << m.dos;
+  EXPECT_EQ(seen.size(), hosts.size());
+}
+
+// Two stems sharing only the shorter cut: the "SAMPL~1n" forms the first
+// took are skipped by the second.
+TEST(DosNames, StemsSharingTheShorterCutNeverClash) {
+  std::vector<std::string> hosts;
+  for (int i = 0; i < 12; ++i) hosts.push_back("sampla run " + std::to_string(10 + i) + ".x");
+  for (int i = 0; i < 12; ++i) hosts.push_back("samplb run " + std::to_string(10 + i) + ".x");
+  const auto mapped = MapDirectory(hosts);
+  std::map<std::string, std::string> by_host;
+  for (const auto& m : mapped) by_host[m.host] = m.dos;
+  EXPECT_EQ(by_host["sampla run 18.x"], "SAMPLA~9.X");
+  EXPECT_EQ(by_host["sampla run 21.x"], "SAMPL~12.X");
+  EXPECT_EQ(by_host["samplb run 18.x"], "SAMPLB~9.X");
+  EXPECT_EQ(by_host["samplb run 19.x"], "SAMPL~13.X");
+  EXPECT_EQ(by_host["samplb run 21.x"], "SAMPL~15.X");
+  std::set<std::string> seen;
+  for (const auto& m : mapped) EXPECT_TRUE(seen.insert(m.dos).second) << m.host << " " << m.dos;
+}
+
 }  // namespace

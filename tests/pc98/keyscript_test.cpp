@@ -41,6 +41,15 @@ TEST(KeyScript, TypesTextAndNamedKeysAndTakesSnapshots) {
   EXPECT_EQ(items[0].line, 2);
 }
 
+TEST(KeyScript, ControlKeysByName) {
+  // CTRL+H is the same code as BS, CTRL+C and CTRL+Z their own.
+  const auto items = pc98::ParseKeyScript("{CTRL-H}{ctrl-h}{BS}{CTRL-C}{CTRL-Z}", "keys.txt");
+  std::vector<KeyEvent> got;
+  for (const ScriptItem& it : items) got.push_back(it.key);
+  EXPECT_EQ(got, (std::vector<KeyEvent>{KeyEvent::Char(8), KeyEvent::Char(8), KeyEvent::Char(8), KeyEvent::Char(3),
+                                        KeyEvent::Char(26)}));
+}
+
 TEST(KeyScript, BadInputNamesTheLineAndTheToken) {
   EXPECT_EQ(ErrorOf("abc\n\n x{RETRUN}\n"), "keys.txt:3: unknown key {RETRUN}");
   EXPECT_EQ(ErrorOf("{RET}\n{F11}"), "keys.txt:2: unknown key {F11}");

@@ -1,0 +1,121 @@
+// The programs as started from the shell and by each other: what the key
+// script option accepts, a program started from the input prompt, folders
+// with many long host names.  The real executables of build/bin, headless,
+// on scratch drives; the drives are looked at after each run.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using e2e::ReadFile;
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// Every file under dir (relative names), with its contents.
+std::set<std::pair<std::string, std::string>> Tree(const fs::path& dir) {
+  std::set<std::pair<std::string, std::string>> out;
+  if (!fs::exists(dir)) return out;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) out.insert({fs::relative(e.path(), dir).string(), ReadFile(e.path())});
+  return out;
+}
+
+class Frontend : public e2e::ScratchTest {
+ protected:
+  Frontend() : ScratchTest("frontend-e2e") {}
+  void SetUp() override {
+    fs::create_directories(A());
+    fs::create_directories(B());
+  }
+  fs::path A() const { return work / "A"; }
+  fs::path B() const { return work / "B"; }
+  std::string Snap(const std::string& name) const { return ReadFile(work / "snaps" / (name + ".txt")); }
+  std::string Err() const { return ReadFile(work / "stderr.txt"); }
+
+  // exe with --keys=keys (any path), nothing of the caller's environment,
+  // at most two minutes; its exit status (124 when it had to be stopped).
+  int Run(const std::string& exe, const std::string& keys, const std::vector<std::string>& tail = {}) {
+    std::string cmd = "cd '" + work.string() + "' && timeout 120 env -i PATH=/usr/bin:/bin HOME='" + work.string() +
+                      "' QEV_CONFIG=/dev/null QEV_DRIVE_A='" + A().string() + "' QEV_DRIVE_B='" + B().string() +
+                      "' QEV_PRINTER='" + (work / "printer.out").string() + "' QEV_PRNLEN=80 QEV_PRNCTRL=ESC/P '" +
+                      exe + "' --display=headless --keys='" + keys + "' --snap-dir='" + (work / "snaps").string() +
+                      "' --";
+    for (const auto& t : tail) cmd += " " + t;
+    cmd += " > '" + (work / "stderr.txt").string() + "' 2>&1 < /dev/null";
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Keys(const std::string& name, const std::string& text) {
+    WriteFile(work / name, text);
+    return (work / name).string();
+  }
+};
+
+// A key script must be a regular file of sane size: a device that never
+// ends, a FIFO without a writer, a directory and an oversized file are
+// refused at once with status 2 and a message naming them, before the
+// program touches a drive.
+TEST_F(Frontend, KeyScriptsThatAreNoRegularFilesAreRefused) {
+  const fs::path fifo = work / "keys.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path big = work / "big.keys";
+  { std::ofstream(big) << "x"; }
+  fs::resize_file(big, (4u << 20) + 1);  // sparse: costs no disk
+  fs::create_directories(work / "keys.dir");
+  WriteFile(B() / "DATA.XAS", "kept");
+  const auto before = Tree(B());
+  struct Case {
+    std::string keys, says;
+  } cases[] = {
+      {"/dev/zero", "/dev/zero: not a regular file"},
+      {fifo.string(), fifo.string() + ": not a regular file"},
+      {(work / "keys.dir").string(), (work / "keys.dir").string() + ": not a regular file"},
+      {big.string(), big.string() + ": 4194305 bytes; a key script holds at most 4194304 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    EXPECT_EQ(Run(QEVOMIR_EXE, c.keys), 2) << Err();
+    EXPECT_NE(Err().find(c.says), std::string::npos) << Err();
+    EXPECT_EQ(Tree(B()), before);
+    EXPECT_TRUE(fs::is_empty(A()));
+  }
+}
+
+// A program named at the input prompt starts in place of the running one,
+// which takes its temporary files (the printer placeholder, QEVOMIR's saved
+// copies) with it: the programs started never report them as leftovers, and
+// nothing is left on A: at the end.
+TEST_F(Frontend, AProgramStartedFromThePromptFindsNoLeftovers) {
+  const std::string keys = Keys("chain.keys",
+                                "QEVOMIR.EXE{RET}{SNAP second}"
+                                "BELUGO.EXE{RET}{SNAP third}"
+                                "QEVOMIR.EXE{RET}{SNAP fourth}*END{RET}");
+  ASSERT_EQ(Run(QEVOMIR_EXE, keys), 0) << Err();
+  for (const char* snap : {"second", "third", "fourth"}) {
+    SCOPED_TRACE(snap);
+    const std::string screen = Snap(snap);
+    EXPECT_EQ(screen.find("一時ファイル"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("入力ファイル名"), std::string::npos) << screen;
+  }
+  EXPECT_NE(Snap("third").find("BELUGO"), std::string::npos) << Snap("third");
+  EXPECT_FALSE(fs::exists(A() / "QEVTEMP$.$$$"));
+  EXPECT_FALSE(fs::exists(A() / "QEVTEMP.$$$"));
+}
+
+}  // namespace
