@@ -13,6 +13,17 @@ packages=(
   ifeffit-doc
 )
 
+# In CI (CI=true) the checking trees are built too (README "Checking
+# builds"): the sanitizer tree needs nothing more, the fuzz targets clang and
+# its libFuzzer runtime.
+checks=false
+case "${CI:-}" in
+  true | 1 | yes)
+    checks=true
+    packages+=(clang libclang-rt-dev)
+    ;;
+esac
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -29,6 +40,16 @@ jobs=$(nproc 2>/dev/null || echo 4)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 echo "setup: built into build/"
+
+if $checks; then
+  # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer,
+  # and the fuzz targets of the readers; their tests join build/'s.
+  cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_SANITIZE=ON -DSUITE_WITH_BENCH=OFF
+  cmake --build build/asan -j"$jobs"
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_FUZZ=ON
+  cmake --build build/fuzz -j"$jobs"
+  echo "setup: checking trees built into build/asan and build/fuzz"
+fi
 
 # The demonstration's spectrum (./demo.sh): Debian's measured Cu foil from
 # ifeffit-doc (energy in eV, mu) as a .XAS file.

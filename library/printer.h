@@ -50,7 +50,9 @@ struct PrinterState {
 // channel 3 and forced onto PRNPORT, opened for appending on the next free
 // channel (so a printout collected by an earlier run is kept and the new
 // one added after it), whose own channel is closed again; the placeholder
-// itself stays empty.  Last PRNSETUP.
+// itself stays empty.  Last PRNSETUP.  First of all it makes the STOP-key
+// handler of the waits (the stop question) what closing the window does
+// wherever the program waits (rt::SetCloseHandler).
 void PRNOPEN();
 // The normal end of the printer channel: closes channel 3 and deletes the
 // placeholder (TEMPDEL, with its message when the placeholder has gone).

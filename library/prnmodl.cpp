@@ -21,6 +21,7 @@
 #include "runtime/error.h"
 #include "runtime/input.h"
 #include "runtime/run.h"
+#include "runtime/stop.h"
 #include "runtime/strings.h"
 
 namespace lib {
@@ -177,6 +178,9 @@ PrinterState& Printer() {
 
 void PRNOPEN() {
   rt::Place here("PRNOPEN");
+  // The first thing every program does: from here on closing the window
+  // asks the stop question wherever the program waits.
+  rt::SetCloseHandler(detail::StopKeyHandler);
   const std::string placeholder = TEMPDIR() + kPlaceholder;
   TEMPCHK(placeholder, 0);
   const std::string device = TEMPDIR() + kDevice;

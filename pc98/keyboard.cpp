@@ -17,11 +17,16 @@ std::optional<KeyEvent> Keyboard::Pop() {
   return e;
 }
 
-bool Keyboard::TakeStop() {
+bool Keyboard::Contains(KeyEvent e) const { return std::find(q_.begin(), q_.end(), e) != q_.end(); }
+
+bool Keyboard::TakeStop() { return TakeStopEvent().has_value(); }
+
+std::optional<KeyEvent> Keyboard::TakeStopEvent() {
   auto it = std::find_if(q_.begin(), q_.end(), [](const KeyEvent& e) { return e.is_stop(); });
-  if (it == q_.end()) return false;
+  if (it == q_.end()) return std::nullopt;
+  const KeyEvent e = *it;
   q_.erase(it);
-  return true;
+  return e;
 }
 
 }  // namespace pc98

@@ -5,7 +5,9 @@
 //     character: 3 CTRL+C, 8 CTRL+H/BS, 9 TAB, 13 RETURN, 26 CTRL+Z, 27 ESC);
 //   - a special key with its code (the programs read it as NUL followed by the
 //     code, but it stays ONE event here): see namespace keycode;
-//   - the STOP key, which is not a character at all.
+//   - the STOP key, which is not a character at all; the window's close
+//     button is a STOP event of its own kind (KeyEvent::Close), so that the
+//     programs can ask their stop question wherever they wait.
 // Function-key texts are not expanded here: a function key arrives as the
 // special key 59..68; line input types its text (TextScreen::KeyText).
 #pragma once
@@ -39,9 +41,12 @@ struct KeyEvent {
   static constexpr KeyEvent Char(std::uint8_t c) { return {Kind::kChar, c}; }
   static constexpr KeyEvent Special(std::uint8_t c) { return {Kind::kSpecial, c}; }
   static constexpr KeyEvent Stop() { return {Kind::kStop, 0}; }
+  // The window's close button: a STOP (is_stop) that says where it came from.
+  static constexpr KeyEvent Close() { return {Kind::kStop, 1}; }
   bool is_char() const { return kind == Kind::kChar; }
   bool is_special() const { return kind == Kind::kSpecial; }
   bool is_stop() const { return kind == Kind::kStop; }
+  bool is_close() const { return kind == Kind::kStop && code == 1; }
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
@@ -58,6 +63,10 @@ class Keyboard {
   // says whether there was one.  The break check of the runtime calls it
   // between statements; the key events around it stay in order.
   bool TakeStop();
+  // The same, giving the event taken (a STOP or a close).
+  std::optional<KeyEvent> TakeStopEvent();
+  // Whether e is in the queue (not yet read).
+  bool Contains(KeyEvent e) const;
   bool empty() const { return q_.empty(); }
   std::size_t size() const { return q_.size(); }
   void Clear() { q_.clear(); }

@@ -189,7 +189,7 @@ std::optional<Key> InKey() {
   const std::optional<pc98::KeyEvent> e = r.machine->PollKey();
   if (!e) return std::nullopt;
   if (e->is_stop()) {
-    detail::OnStop(r);
+    detail::OnStop(r, e->is_close());
     return std::nullopt;
   }
   return FromEvent(*e);

@@ -73,6 +73,7 @@ void ShowFatal(int code, const std::string& place) {
   detail::ConsoleWrite(kAnyKeyPrompt);
   (void)detail::Run().machine->WaitKey();  // any key, STOP included
   detail::ConsoleLineEnd();
+  detail::Run().end_seen = true;
 }
 
 }  // namespace
@@ -145,7 +146,9 @@ int RunProgram(std::string_view name, const std::function<void()>& body, std::os
   CloseQuietly(r, name, err);
   if (fatal) DeleteTempFiles(r, name, err);
   TempFiles().clear();
-  if (r.session) r.session->Finish();
+  // A window keeps the last screen until a key or a second close, unless
+  // the end has just waited for its key (the break, the fatal report).
+  if (r.session) r.session->Finish(!r.end_seen);
   return exit_code;
 }
 

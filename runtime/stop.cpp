@@ -23,15 +23,22 @@ constexpr auto kPumpInterval = std::chrono::milliseconds(20);
   ConsoleWrite(kAnyKeyPrompt);
   (void)r.machine->WaitKey();  // any key, STOP included
   ConsoleLineEnd();
+  r.end_seen = true;
   throw ProgramEnd{0};
 }
 
 }  // namespace
 
-void OnStop(RunState& r) {
+void OnStop(RunState& r, bool close) {
   if (r.in_stop_handler) return;  // the handler's question is already up
-  if (!r.stop_armed || !r.stop_handler) Break(r);
-  const std::function<void()> handler = r.stop_handler;
+  std::function<void()> handler;
+  if (r.stop_armed && r.stop_handler) {
+    handler = r.stop_handler;
+  } else if (close && r.close_handler) {
+    handler = r.close_handler;
+  } else {
+    Break(r);
+  }
   r.in_stop_handler = true;
   try {
     handler();
@@ -51,7 +58,7 @@ void Enter() {
   }
   // An error that left a place has been handled by now.
   if (!r.error_place.empty() && std::uncaught_exceptions() == 0) r.error_place.clear();
-  if (r.machine->keyboard().TakeStop()) OnStop(r);
+  if (const auto e = r.machine->keyboard().TakeStopEvent()) OnStop(r, e->is_close());
 }
 
 pc98::KeyEvent NextKey() {
@@ -60,7 +67,7 @@ pc98::KeyEvent NextKey() {
     Enter();
     const pc98::KeyEvent e = r.machine->WaitKey();
     if (!e.is_stop()) return e;
-    OnStop(r);
+    OnStop(r, e.is_close());
   }
 }
 
@@ -93,5 +100,7 @@ StopTrap::~StopTrap() {
 }
 
 void CheckStop() { detail::Enter(); }
+
+void SetCloseHandler(std::function<void()> handler) { detail::Run().close_handler = std::move(handler); }
 
 }  // namespace rt

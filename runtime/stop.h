@@ -11,6 +11,11 @@
 // line is ended, "*Break*" printed on its own line, then the key prompt
 // kAnyKeyPrompt, a wait for any key, and rt::ProgramEnd (exit code 0).
 //
+// The window's close button is a STOP press of its own kind: while the trap
+// is armed it calls the trap's handler as STOP does; while it is not, it
+// calls the close handler of the run (SetCloseHandler; the library's stop
+// question), and only without one does it break as STOP does.
+//
 // Every runtime call that reaches the machine (console, input, channels)
 // looks for the key first; CheckStop() does only that, for long work that
 // calls nothing else of the runtime.  It also lets the frontend handle host
@@ -44,6 +49,10 @@ class StopTrap {
 };
 
 void CheckStop();
+
+// What closing the window does while no trap is armed (empty: the break).
+// Kept for the run.
+void SetCloseHandler(std::function<void()> handler);
 
 using pc98::literals::operator""_sj;
 

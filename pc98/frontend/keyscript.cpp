@@ -146,6 +146,11 @@ std::vector<ScriptItem> LoadKeyScript(const std::filesystem::path& file) {
   } closer{fd};
   struct stat st {};
   if (::fstat(fd, &st) != 0) throw ScriptError(name + ": cannot read the key script (" + std::strerror(errno) + ")");
+  // The null device is the usual "no keys": an empty script.
+  struct stat null_st {};
+  if (S_ISCHR(st.st_mode) && ::stat("/dev/null", &null_st) == 0 && S_ISCHR(null_st.st_mode) &&
+      st.st_rdev == null_st.st_rdev)
+    return {};
   if (!S_ISREG(st.st_mode))
     throw ScriptError(name + ": not a regular file (a key script cannot be a device, FIFO, socket or directory)");
   if (static_cast<std::uint64_t>(st.st_size) > kMaxKeyScriptBytes)

@@ -50,7 +50,7 @@ std::vector<ScriptItem> ParseKeyScript(std::string_view text, const std::string&
 // Reads and parses a key script.  Only a regular file of at most
 // kMaxKeyScriptBytes is read: a device, FIFO, socket or directory, or a
 // larger file, is refused with a ScriptError saying so (never blocking on
-// a FIFO without a writer).
+// a FIFO without a writer).  /dev/null is an empty script.
 std::vector<ScriptItem> LoadKeyScript(const std::filesystem::path& file);
 
 }  // namespace pc98

@@ -52,13 +52,17 @@ void Session::Snapshot(std::string_view name) {
   if (!opts_.snap_dir.empty()) WriteSnapshot(*machine_, opts_.snap_dir, name);
 }
 
-void Session::Finish() {
+void Session::Finish(bool hold) {
   if (finished_) return;
   finished_ = true;
   if (headless_) {
     headless_->WriteEnd(*machine_);
-  } else {
-    Snapshot("end");
+    return;
+  }
+  Snapshot("end");
+  if (hold) {
+    machine_->keyboard().Clear();
+    (void)machine_->WaitKey();
   }
 }
 

@@ -44,8 +44,11 @@ class Session {
   // name.txt and name.png into the snapshot folder; nothing without one.
   void Snapshot(std::string_view name);
   // The program has ended: writes the last pictures `end` (once; not again
-  // when the key script's end already wrote them).
-  void Finish();
+  // when the key script's end already wrote them).  In the window, with
+  // hold, the last screen then stays until a key is pressed or the window
+  // is closed (keys typed ahead do not count), so that its last message
+  // can be read.
+  void Finish(bool hold = true);
   // The front-end options for a program started in place of this one: the
   // same display and snapshot folder, and the key script going on after the
   // items this program has used.

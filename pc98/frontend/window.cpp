@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "pc98/sjis.h"
 
@@ -19,6 +21,28 @@ constexpr Uint32 kBlinkMs = 500;
 constexpr Uint32 kPresentMs = 20;
 constexpr Uint32 kFlashMs = 100;
 constexpr int kAudioRate = 22050;
+
+// Whether the host has a sound card with a playback device (ALSA's
+// /dev/snd/pcmC<card>D<device>p).
+bool HasPlaybackDevice() {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/snd", ec)) {
+    const std::string n = e.path().filename().string();
+    if (n.rfind("pcmC", 0) == 0 && n.back() == 'p') return true;
+  }
+  return false;
+}
+
+// The audio drivers the bell tries, in order: the one the user chose with
+// SDL_AUDIODRIVER; else the sound servers, then the sound card's own driver
+// only where there is a card (ALSA writes its errors on standard error when
+// there is none).  None working: the picture flashes instead.
+std::vector<std::string> BellDrivers() {
+  if (const char* d = std::getenv("SDL_AUDIODRIVER"); d != nullptr && *d != '\0') return {d};
+  std::vector<std::string> out = {"pipewire", "pulseaudio"};
+  if (HasPlaybackDevice()) out.push_back("alsa");
+  return out;
+}
 
 // SDL is opened with the first window, not linked into the programs: a
 // headless run never loads it and the fifty libraries it brings along (a
@@ -97,7 +121,7 @@ struct WindowFrontend::Impl {
   bool presented = false;
   bool last_blink = true;
   Uint32 flash_until = 0;
-  SDL_AudioDeviceID audio = 0;
+  SDL_AudioDeviceID audio = 0;  // 0: no sound, the bell flashes
   bool audio_tried = false;
 
   bool BlinkOn() const { return (Sdl().GetTicks() / kBlinkMs) % 2 == 0; }
@@ -105,11 +129,13 @@ struct WindowFrontend::Impl {
   void Handle(Machine& m, const SDL_Event& e) {
     Keyboard& kb = m.keyboard();
     switch (e.type) {
+      // One press of the close button brings the window's close event and
+      // SDL's quit event: a close not read yet stands for both.
       case SDL_QUIT:
-        kb.Push(KeyEvent::Stop());
+        if (!kb.Contains(KeyEvent::Close())) kb.Push(KeyEvent::Close());
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) kb.Push(KeyEvent::Stop());
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE && !kb.Contains(KeyEvent::Close())) kb.Push(KeyEvent::Close());
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED) presented = false;
         break;
       case SDL_TEXTINPUT: {
@@ -220,8 +246,10 @@ WindowFrontend::WindowFrontend(const std::string& title) : impl_(std::make_uniqu
 }
 
 WindowFrontend::~WindowFrontend() {
-  if (impl_->audio) Sdl().CloseAudioDevice(impl_->audio);
-  if (impl_->audio_tried) Sdl().QuitSubSystem(SDL_INIT_AUDIO);
+  if (impl_->audio) {
+    Sdl().CloseAudioDevice(impl_->audio);
+    Sdl().QuitSubSystem(SDL_INIT_AUDIO);
+  }
   Sdl().StopTextInput();
   Sdl().DestroyTexture(impl_->texture);
   Sdl().DestroyRenderer(impl_->renderer);
@@ -249,14 +277,20 @@ void WindowFrontend::Pump(Machine& m, PumpMode mode) {
 void WindowFrontend::Beep(Machine&) {
   if (!impl_->audio_tried) {
     impl_->audio_tried = true;
-    if (Sdl().InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    for (const std::string& driver : BellDrivers()) {
+      Sdl().SetHint(SDL_HINT_AUDIODRIVER, driver.c_str());
+      if (Sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) continue;
       SDL_AudioSpec want{}, have{};
       want.freq = kAudioRate;
       want.format = AUDIO_S16SYS;
       want.channels = 1;
       want.samples = 512;
       impl_->audio = Sdl().OpenAudioDevice(nullptr, 0, &want, &have, 0);
-      if (impl_->audio) Sdl().PauseAudioDevice(impl_->audio, 0);
+      if (impl_->audio) {
+        Sdl().PauseAudioDevice(impl_->audio, 0);
+        break;
+      }
+      Sdl().QuitSubSystem(SDL_INIT_AUDIO);
     }
   }
   if (impl_->audio) {

@@ -10,9 +10,11 @@
 //   HELP <- End                       STOP <- Pause/Break or F12
 //   RETURN, ESC, BS, TAB <- the same keys; CTRL+letter <- Ctrl+letter (1..26)
 //   characters <- typed text (converted to Shift-JIS; an input method's kanji too)
-// Closing the window queues the STOP event, so the program asks its own stop
-// question instead of being killed.  The bell sounds a short tone when the
-// host has audio, else the picture flashes.
+// Closing the window queues the close event (KeyEvent::Close, a kind of
+// STOP), so the program asks its own stop question instead of being killed,
+// wherever it waits.  The bell sounds a short tone when the host has audio
+// (SDL_AUDIODRIVER, else a sound server, else ALSA where there is a sound
+// card, chosen quietly at the first bell), else the picture flashes.
 //
 // Pump(kPoll) handles pending events and presents at most every 20 ms;
 // Pump(kWait) presents at once and then sleeps until an event comes or the

@@ -60,6 +60,8 @@ struct RunState {
   std::function<void()> stop_handler;
   bool stop_armed = false;
   bool in_stop_handler = false;
+  std::function<void()> close_handler;  // the window's close while no trap is armed
+  bool end_seen = false;                // the end was shown with a key wait (break, fatal report)
 
   std::vector<const char*> places;  // rt::Place, innermost last
   std::string error_place;          // the innermost place an error left
@@ -74,8 +76,9 @@ void SetCurrentRun(RunState* r);
 // The entry of every runtime call that reaches the machine: lets the
 // frontend handle host events now and then, and acts on a STOP press.
 void Enter();
-// What a STOP press does now (the handler, nothing inside it, or the break).
-void OnStop(RunState& r);
+// What a STOP press (close: the window's close button) does now: the
+// handler, nothing inside it, the close handler, or the break.
+void OnStop(RunState& r, bool close = false);
 // The next key event of a key or line wait, STOP handled.
 pc98::KeyEvent NextKey();
 

@@ -7,6 +7,9 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -95,10 +98,19 @@ TEST_F(WindowTest, HostKeysReachTheQueueAsTheKeyMapSays) {
 }
 
 TEST_F(WindowTest, ClosingTheWindowQueuesStopInsteadOfEnding) {
+  // One press of the close button: the window's close event and SDL's
+  // quit, one close in the queue.
+  SDL_Event w{};
+  w.type = SDL_WINDOWEVENT;
+  w.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&w);
   SDL_Event e{};
   e.type = SDL_QUIT;
   SDL_PushEvent(&e);
-  EXPECT_EQ(m.WaitKey(), KeyEvent::Stop());
+  const KeyEvent k = m.WaitKey();
+  EXPECT_EQ(k, KeyEvent::Close());
+  EXPECT_TRUE(k.is_stop());
+  EXPECT_TRUE(m.keyboard().empty());
   // The program goes on: it can ask its question and read the answer.
   Text("n");
   EXPECT_EQ(m.WaitKey(), KeyEvent::Char('n'));
@@ -128,6 +140,28 @@ TEST_F(WindowTest, PresentsWhatTheMachineHolds) {
   EXPECT_EQ(frame[static_cast<std::size_t>(10 * 640 + 150)], pc98::Machine::PaletteColour(3));
 }
 
+// Without a sound card or server the bell flashes; choosing the driver
+// writes nothing on standard error.
+TEST_F(WindowTest, TheBellChoosesItsAudioQuietly) {
+  unsetenv("SDL_AUDIODRIVER");
+  std::fflush(stderr);
+  char path[] = "/tmp/pc98-bell-XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  const int saved = ::dup(2);
+  ::dup2(fd, 2);
+  m.Beep();
+  m.Pump();
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  const off_t written = ::lseek(fd, 0, SEEK_END);
+  ::close(fd);
+  ::unlink(path);
+  EXPECT_EQ(written, 0);
+  EXPECT_EQ(m.beep_count(), 1);
+}
+
 TEST_F(WindowTest, BeepIsCountedAndDoesNotDisturbTheProgram) {
   m.Print("\x07");
   m.Beep();
@@ -148,6 +182,25 @@ TEST(WindowSession, ChosenByTheDisplayOptionAndFedByTheWindow) {
   e.key.keysym.sym = SDLK_F5;
   SDL_PushEvent(&e);
   EXPECT_EQ(s.machine().WaitKey(), KeyEvent::Special(63));
+}
+
+// At the end the window holds the last screen until a key (keys typed ahead
+// do not count) or a close.
+TEST(WindowSession, TheLastScreenStaysUntilAKeyOrAClose) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  for (const Uint32 type : {Uint32{SDL_KEYDOWN}, Uint32{SDL_QUIT}}) {
+    std::vector<std::string> args = {"--display=window"};
+    pc98::Session s(pc98::TakeFrontendOptions(args));
+    s.machine().keyboard().Push(KeyEvent::Char('a'));  // typed ahead
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = SDLK_RETURN;
+    SDL_PushEvent(&e);
+    s.Finish();
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 0);  // taken by the wait
+    EXPECT_TRUE(s.machine().keyboard().empty());
+  }
 }
 
 }  // namespace

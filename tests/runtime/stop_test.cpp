@@ -124,4 +124,37 @@ TEST_F(Stop, TheBreakPromptWaitsForAKeyLikeAnyOther) {
   ExpectBreakAt(1);
 }
 
+// The window's close: the close handler wherever the trap is not armed (at
+// a key wait, a line input, during work), the trap's handler where it is,
+// and the break only while the run has no close handler.
+TEST_F(Stop, ACloseCallsTheCloseHandlerWhereNoTrapIsArmed) {
+  Start("ab{RET}x");
+  int closes = 0;
+  rt::SetCloseHandler([&] { ++closes; });
+  run->machine().keyboard().Push(pc98::KeyEvent::Close());
+  EXPECT_EQ(rt::LineInput("? "), "ab");
+  EXPECT_EQ(closes, 1);
+  run->machine().keyboard().Push(pc98::KeyEvent::Close());
+  rt::CheckStop();
+  EXPECT_EQ(closes, 2);
+  int stops = 0;
+  {
+    rt::StopTrap trap([&] { ++stops; });
+    run->machine().keyboard().Push(pc98::KeyEvent::Close());
+    EXPECT_TRUE(rt::GetKey().Is('x'));
+  }
+  EXPECT_EQ(stops, 1);
+  EXPECT_EQ(closes, 2);
+}
+
+TEST_F(Stop, ACloseWithoutACloseHandlerBreaksAsStopDoes) {
+  Start("z");
+  const int code = run->Run([&] {
+    run->machine().keyboard().Push(pc98::KeyEvent::Close());
+    (void)rt::GetKey();
+  });
+  EXPECT_EQ(code, 0);
+  ExpectBreakAt(1);
+}
+
 }  // namespace
