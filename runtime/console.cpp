@@ -161,7 +161,15 @@ std::string KeyText(int n) {
 
 void KeyOn() {
   detail::Enter();
-  detail::Run().machine->text().ShowKeyRow(true);
+  pc98::TextScreen& t = detail::Run().machine->text();
+  // The label row comes over row 25: with the cursor standing there the
+  // window scrolls up a line first (the cursor keeps its line), so that the
+  // last line written, a message after a long listing, is not covered by
+  // what comes next.
+  if (!t.key_row_shown() && t.cursor().row == pc98::TextScreen::kRows &&
+      t.window_bottom() == pc98::TextScreen::kRows && t.window_top() < pc98::TextScreen::kRows)
+    t.Put(0x0A);
+  t.ShowKeyRow(true);
 }
 
 void KeyOff() {

@@ -112,7 +112,9 @@ void Beep();
 // KEY n, text: the text function key n (1-10) types into line input.
 void SetKey(int n, std::string_view text);
 std::string KeyText(int n);
-// KEY ON / KEY OFF: the label row on row 25.
+// KEY ON / KEY OFF: the label row on row 25.  KEY ON with the cursor on
+// row 25 scrolls the window up a line first, the cursor with it, so that
+// the line written last stays readable.
 void KeyOn();
 void KeyOff();
 

@@ -118,4 +118,38 @@ TEST_F(Frontend, AProgramStartedFromThePromptFindsNoLeftovers) {
   EXPECT_FALSE(fs::exists(A() / "QEVTEMP.$$$"));
 }
 
+// After a listing that fills the screen, the wrong-kind message of the next
+// answer stays on the screen above the prompt that follows it.
+TEST_F(Frontend, AMessageAfterALongListingIsNotCoveredByThePrompt) {
+  for (int i = 1; i <= 120; ++i) WriteFile(B() / ("F" + std::to_string(i) + ".DAT"), "x");
+  WriteFile(B() / "JUNK.XAS", "not a spectrum\r\n");
+  const auto before = Tree(B());
+  ASSERT_EQ(Run(QEVOMIR_EXE, Keys("listing.keys", "*.*{RET}JUNK{RET}{SNAP after}*END{RET}")), 0) << Err();
+  const std::string screen = Snap("after");
+  const std::size_t message = screen.find("データファイルの種類が違います。");
+  ASSERT_NE(message, std::string::npos) << screen;
+  EXPECT_NE(screen.find("入力ファイル名", message), std::string::npos) << screen;  // the prompt below it
+  EXPECT_EQ(Tree(B()), before);
+}
+
+// A folder of a measurement series under long host names: each file is
+// reached under its alias ("Sample data 12500.xas", the 2500th name of the
+// stem in byte order, is SAM~2500.XAS: the stem cut to make room for the
+// number), and the listing names them so.
+TEST_F(Frontend, AliasesInAFolderOfManyLongNames) {
+  for (int i = 1; i <= 2500; ++i) WriteFile(B() / ("Sample data " + std::to_string(10000 + i) + ".xas"), "x");
+  const auto before = Tree(B());
+  ASSERT_EQ(Run(QEVOMIR_EXE, Keys("series.keys", "SAM~2500{RET}{SNAP opened}SAM~249?.XAS{RET}{SNAP listed}*END{RET}")),
+            0)
+      << Err();
+  const std::string opened = Snap("opened");
+  EXPECT_NE(opened.find("データファイルの種類が違います。"), std::string::npos) << opened;  // found and read
+  const std::string listed = Snap("listed");
+  for (const char* alias : {"SAM~2490.XAS", "SAM~2499.XAS"}) {
+    const std::string a = alias;
+    EXPECT_NE(listed.find(a.substr(0, 8)), std::string::npos) << listed;
+  }
+  EXPECT_EQ(Tree(B()), before);
+}
+
 }  // namespace

@@ -139,6 +139,29 @@ TEST_F(Console, FunctionKeyTextsAndTheLabelRow) {
   EXPECT_EQ(ErrorOf([] { rt::SetKey(11, "x"); }), 5);
 }
 
+// A message on row 25 while the labels are off (the last line of a long
+// listing, then a message) is not covered when they come on again for the
+// next prompt: the window scrolls a line first.
+TEST_F(Console, TheLabelRowComingOnKeepsTheLastMessageReadable) {
+  rt::KeyOff();
+  for (int i = 1; i <= 24; ++i) rt::Print("line " + std::to_string(i));
+  rt::Print("message", rt::kNoEnd);
+  EXPECT_EQ(rt::CsrLin(), 25);
+  rt::KeyOn();
+  EXPECT_EQ(Row(24), "message");
+  EXPECT_EQ(Row(23), "line 24");
+  EXPECT_EQ(rt::CsrLin(), 24);
+  EXPECT_EQ(rt::Pos(), 8);
+  rt::Print(" and more", rt::kNoEnd);
+  EXPECT_EQ(Row(24), "message and more");
+  // Elsewhere on the screen nothing moves.
+  rt::KeyOff();
+  rt::Locate(3, 1);
+  rt::KeyOn();
+  EXPECT_EQ(Row(24), "message and more");
+  EXPECT_EQ(rt::CsrLin(), 3);
+}
+
 TEST_F(Console, PrintUsingEndsTheLineAndReportsItsErrorsAtThePlace) {
   rt::PrintUsing("##.##", {1.5f}, rt::kNoEnd);
   rt::PrintUsing(" @", {"ok"});
