@@ -9,6 +9,7 @@
 
 #include "dos/memdrive.h"
 #include "dos_test_util.h"
+#include "tests/support/sanitizer.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ TEST_F(HostErrors, AnUnreadableHostFileIsAMediaError) {
 }
 
 TEST_F(HostErrors, TheHostsOwnFileLimitIsTooManyFiles) {
+  SKIP_UNDER_SANITIZER("the lowered descriptor limit (8) leaves the sanitizers' runtime too few descriptors");
   auto open_until_refused = [this] {
     struct rlimit rl {8, 8};
     ::setrlimit(RLIMIT_NOFILE, &rl);

@@ -17,6 +17,7 @@
 
 #include "pc98/frontend/session.h"
 #include "pc98/frontend/window.h"
+#include "tests/support/sanitizer.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ using pc98::KeyEvent;
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    SKIP_UNDER_SANITIZER(
+        "SDL's offscreen driver leaks in the libraries it loads and unloads again, which LeakSanitizer "
+        "reports as leaks of unknown modules");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (const char* driver : {"offscreen", "dummy"}) {
       setenv("SDL_VIDEODRIVER", driver, 1);
