@@ -33,8 +33,9 @@ inline void StoreF(float* p, F4 v) { std::memcpy(p, &v, sizeof v); }
 
 // The loop is built twice on x86-64 (plain SSE2 and AVX2, chosen at load
 // time); both give the same numbers, as no operation is contracted or
-// reordered.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+// reordered.  Not with clang (the fuzz build), which refuses the vector
+// values of the loads in the AVX2 clone: the plain loop only there.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
 #define FTSUM_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define FTSUM_CLONES
