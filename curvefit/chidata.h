@@ -47,6 +47,11 @@ void CHIOPEN(std::string& name, const std::string& previous);
 // header.  hdr holds the header read, also when the file is refused.
 std::int16_t READCHI(lib::CHIHDR& hdr, rt::Array<float>& x, rt::Array<float>& chi);
 
+// A wave-number file whose grid does not ascend (a k step that is not a
+// positive whole number of 1e-5 units) cannot be fitted or transformed; an
+// energy-kind file always has its grid.
+bool UsableGrid(const lib::CHIHDR& hdr);
+
 // The numbers of a chi file just read that no measurement can give: the
 // line that says so (Shift-JIS), or nullptr when every number of the header
 // and of the points 1..n can be used.

@@ -128,10 +128,10 @@ void FITMAIN(const ShellForm& form, const std::string& title, const std::string&
       // A file whose numbers no measurement can give is refused before
       // anything is drawn or fitted.
       const char* why = UnusableNumbers(hdr, x, chi);
-      if (why == nullptr) break;
+      if (why == nullptr && UsableGrid(hdr)) break;
       rt::Beep();
       rt::Print(spectrum::text::kBadContent);
-      rt::Print(why);
+      if (why != nullptr) rt::Print(why);
     }
     FITJOB(form, hdr, x, k, chi, name);
   }

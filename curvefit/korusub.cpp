@@ -99,6 +99,13 @@ std::int16_t READCHI(lib::CHIHDR& hdr, rt::Array<float>& x, rt::Array<float>& ch
   return -1;
 }
 
+bool UsableGrid(const lib::CHIHDR& h) {
+  if (!h.IsWaveNumberKind()) return true;
+  const float units = h.k_step_per_angstrom * 100000.0f;
+  return std::isfinite(units) && units >= 0.5f && units < 2.0e9f &&
+         std::fabs(h.k_first_per_angstrom * 100000.0f) < 2.0e9f;
+}
+
 const char* UnusableNumbers(const lib::CHIHDR& hdr, const rt::Array<float>& x, const rt::Array<float>& chi) {
   if (!lib::ChiHeaderUsable(hdr)) return spectrum::text::kBadHeaderNumbers;
   for (int i = 1; i <= hdr.n_points; ++i)
@@ -117,12 +124,11 @@ void PREPDATA(const lib::CHIHDR& hdr, const rt::Array<float>& x, rt::Array<float
   } else if (hdr.IsWaveNumberKind()) {
     // The grid in whole units of 1e-5, so that k(200) of a 0.05 grid is 10
     // exactly and nothing drifts.
-    long s = rt::CInt(hdr.k_first_per_angstrom * 100000.0f);
-    const long d = rt::CInt(hdr.k_step_per_angstrom * 100000.0f);
-    for (int i = 1; i <= n; ++i) {
-      k(i) = static_cast<float>(static_cast<double>(s) / 100000.0);
-      s += d;
-    }
+    // Whole numbers in double stay exact far beyond any grid a chi file
+    // holds, and a grid no file can hold does not overflow.
+    const double s = static_cast<double>(rt::CInt(hdr.k_first_per_angstrom * 100000.0f));
+    const double d = static_cast<double>(rt::CInt(hdr.k_step_per_angstrom * 100000.0f));
+    for (int i = 1; i <= n; ++i) k(i) = static_cast<float>((s + static_cast<double>(i - 1) * d) / 100000.0);
   }
   n = lib::SEARCHP(k, kKMaxPerAngstrom, 1, n, -1);
   for (int i = 1; i <= n; ++i) chi(i) = chi(i) * k(i) * k(i) * k(i);

@@ -61,15 +61,6 @@ std::string WithName(const char* text, const std::string& name) {
   return s;
 }
 
-// A wave-number file whose grid does not ascend (a k step that is not a
-// positive whole number of 1e-5 units) cannot be transformed.
-bool UsableGrid(const lib::CHIHDR& h) {
-  if (!h.IsWaveNumberKind()) return true;
-  const float units = h.k_step_per_angstrom * 100000.0f;
-  return std::isfinite(units) && units >= 0.5f && units < 2.0e9f &&
-         std::fabs(h.k_first_per_angstrom * 100000.0f) < 2.0e9f;
-}
-
 // The k grid of FTPREP: ip..iq the points with 1 <= k <= 20.  False when the
 // edge shift leaves fewer than two of them (or none above the shift).
 bool BuildGrid(const lib::CHIHDR& h, const rt::Array<float>& x, rt::Array<float>& k, float dE,
@@ -137,7 +128,7 @@ void BELUGO() {
       curvefit::CHIOPEN(chi_name, ft_name);
       if (curvefit::READCHI(chihdr, x, chi) != -1) continue;
       const char* why = curvefit::UnusableNumbers(chihdr, x, chi);
-      if (why == nullptr && UsableGrid(chihdr)) break;
+      if (why == nullptr && curvefit::UsableGrid(chihdr)) break;
       rt::Beep();
       rt::Print(spectrum::text::kBadContent);
       if (why != nullptr) rt::Print(why);

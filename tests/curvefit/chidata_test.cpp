@@ -136,6 +136,22 @@ TEST_F(ChiData, WaveNumberFilesGetTheGridInWholeUnitsAndAreCutAfterK20) {
   EXPECT_EQ(k(200), 10.0f);
 }
 
+// A grid no measurement gives (a start and step of 5e13 per Angstrom, a step
+// of 0, a descending one) is refused by the grid check; preparing it anyway
+// overflows nothing (the sanitizer tree traps a signed overflow).
+TEST_F(ChiData, GridsThatDoNotAscendAreRefusedAndOverflowNothing) {
+  const struct {
+    float k0, dk;
+    bool usable;
+  } cases[] = {{0.05f, 0.05f, true}, {5e13f, 5e13f, false}, {2.0f, 0.0f, false}, {12.0f, -0.05f, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.k0);
+    PrepareWave(400, c.k0, c.dk);
+    EXPECT_EQ(curvefit::UsableGrid(hdr), c.usable);
+    for (int i = 1; i <= 400; ++i) ASSERT_TRUE(std::isfinite(k(i))) << i;
+  }
+}
+
 TEST_F(ChiData, EnergyFilesGiveKFromTheEnergyAboveTheEdge) {
   // 4 eV steps up to 1600 eV: k(1600) = 20.49, so the points from
   // 0.2624682 x > 400 on are left out.
