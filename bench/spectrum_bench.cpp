@@ -45,6 +45,28 @@ struct Foil {
   }
 };
 
+// The conditions of the automatic road on the foil: a measured spectrum,
+// the foil's Victoreen ratio, 11 smoothing points.
+CONDREC Conditions(const Foil& foil) {
+  CONDREC cond;
+  CONDSTART(cond);
+  cond.MEASURED = -1;
+  cond.VICRATIO = foil.c;
+  cond.SPOINT = 11;
+  return cond;
+}
+
+// The transform of k^3 chi without corrections, 0.01 A apart.
+FTHDR FtHeader(const SPECHDR& hdr) {
+  FTHDR ft;
+  SetField(ft.absorber, hdr.absorber);
+  SetField(ft.edge, hdr.edge);
+  SetField(ft.scatterer, "3");
+  SetField(ft.amplitude, "*k3");
+  ft.dr = 0.01f;
+  return ft;
+}
+
 void BM_WholeAnalysisCuFoil(benchmark::State& state) {
   static const Foil foil;
   if (!foil.ok) {
@@ -57,20 +79,11 @@ void BM_WholeAnalysisCuFoil(benchmark::State& state) {
     SPECHDR hdr = foil.hdr;
     E = foil.E;
     mu = foil.mu;
-    CONDREC cond;
-    CONDSTART(cond);
-    cond.MEASURED = -1;
-    cond.VICRATIO = foil.c;
-    cond.SPOINT = 11;
+    CONDREC cond = Conditions(foil);
     std::int16_t N = hdr.np;
     const BkgRun bk = BkgNormAuto(hdr, cond, foil.lambda, E, mu, N);
     const ExtrResult ex = ChiExtrAuto(cond, hdr.e0_ev, E, mu, k, chi, bk.chistart, N);
-    FTHDR ft;
-    SetField(ft.absorber, hdr.absorber);
-    SetField(ft.edge, hdr.edge);
-    SetField(ft.scatterer, "3");
-    SetField(ft.amplitude, "*k3");
-    ft.dr = 0.01f;
+    FTHDR ft = FtHeader(hdr);
     const FtResult fr = FtStageAuto(ft, cond, tables, nullptr, E, k, chi, r, re, im, mag, N);
     benchmark::DoNotOptimize(fr.peakR(1));
     benchmark::DoNotOptimize(ex.passes);
@@ -97,23 +110,14 @@ void BM_WholeAnalysisCuFoilByStage(benchmark::State& state) {
     SPECHDR hdr = foil.hdr;
     E = foil.E;
     mu = foil.mu;
-    CONDREC cond;
-    CONDSTART(cond);
-    cond.MEASURED = -1;
-    cond.VICRATIO = foil.c;
-    cond.SPOINT = 11;
+    CONDREC cond = Conditions(foil);
     std::int16_t N = hdr.np;
     const auto t0 = Clock::now();
     const BkgRun bk = BkgNormAuto(hdr, cond, foil.lambda, E, mu, N);
     const auto t1 = Clock::now();
     const ExtrResult ex = ChiExtrAuto(cond, hdr.e0_ev, E, mu, k, chi, bk.chistart, N);
     const auto t2 = Clock::now();
-    FTHDR ft;
-    SetField(ft.absorber, hdr.absorber);
-    SetField(ft.edge, hdr.edge);
-    SetField(ft.scatterer, "3");
-    SetField(ft.amplitude, "*k3");
-    ft.dr = 0.01f;
+    FTHDR ft = FtHeader(hdr);
     const FtResult fr = FtStageAuto(ft, cond, tables, nullptr, E, k, chi, r, re, im, mag, N);
     const auto t3 = Clock::now();
     t_bkg += us(t0, t1);

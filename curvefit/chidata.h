@@ -52,10 +52,11 @@ std::int16_t READCHI(lib::CHIHDR& hdr, rt::Array<float>& x, rt::Array<float>& ch
 // energy-kind file always has its grid.
 bool UsableGrid(const lib::CHIHDR& hdr);
 
-// The numbers of a chi file just read that no measurement can give: the
-// line that says so (Shift-JIS), or nullptr when every number of the header
-// and of the points 1..n can be used.
-const char* UnusableNumbers(const lib::CHIHDR& hdr, const rt::Array<float>& x, const rt::Array<float>& chi);
+// A chi file just read that a job can work on: its grid ascends and every
+// number of the header and of its points is one a measurement can give.
+// Otherwise false, with a beep, "データファイルの内容が異常です。" and the
+// reason (the fitting and the transform programs then ask for another file).
+bool CHIUSABLE(const lib::CHIHDR& hdr, const rt::Array<float>& x, const rt::Array<float>& chi);
 
 // The k grid and the weighted data of a job: k(i) = sqrt(kEnergyToK2 x(i))
 // for the energy kind (0 for a point below the edge, x <= 0), or the grid

@@ -24,7 +24,6 @@
 #include "runtime/run.h"
 #include "runtime/strings.h"
 #include "spectrum/analrpt.h"
-#include "spectrum/qevtext.h"
 
 namespace curvefit {
 
@@ -124,14 +123,9 @@ void FITMAIN(const ShellForm& form, const std::string& title, const std::string&
     for (;;) {
       const std::string previous = name;
       CHIOPEN(name, previous);
-      if (READCHI(hdr, x, chi) != -1) continue;
       // A file whose numbers no measurement can give is refused before
       // anything is drawn or fitted.
-      const char* why = UnusableNumbers(hdr, x, chi);
-      if (why == nullptr && UsableGrid(hdr)) break;
-      rt::Beep();
-      rt::Print(spectrum::text::kBadContent);
-      if (why != nullptr) rt::Print(why);
+      if (READCHI(hdr, x, chi) == -1 && CHIUSABLE(hdr, x, chi)) break;
     }
     FITJOB(form, hdr, x, k, chi, name);
   }

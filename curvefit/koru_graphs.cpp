@@ -66,16 +66,6 @@ void CrossHair(std::int16_t x, std::int16_t y) {
   lib::LINEXOR(x, kAreaTop, x, kAreaBottom, kXorMode);
 }
 
-// An axis of zero length (a flat series, a single point) opened as the
-// frame opens it: one decade of the value on either side, 1 around 0.  The
-// stored window and the frame's then agree.
-void OpenFlat(float& lo, float& hi) {
-  if (lo != hi) return;
-  const float h = lo == 0.0f ? 1.0f : lib::DECADE(lo);
-  lo -= h;
-  hi += h;
-}
-
 // An axis over the data's lo..hi with 5 % beyond either side; the tick
 // interval is that of the range without the margins.
 struct Axis {
@@ -84,12 +74,12 @@ struct Axis {
 Axis YAxis(float lo, float hi) {
   const float range = hi - lo;
   Axis a{lo - 0.05f * range, hi + 0.05f * range, lib::SCLINTV(range)};
-  OpenFlat(a.from, a.to);
+  lib::OPENAXIS(a.from, a.to);  // as the frame opens it: the stored window agrees
   return a;
 }
 Axis XAxis(const rt::Array<float>& k, std::int16_t i1, std::int16_t i2) {
   Axis a{k(i1), k(i2), lib::SCLINTV(k(i2) - k(i1))};
-  OpenFlat(a.from, a.to);
+  lib::OPENAXIS(a.from, a.to);  // as the frame opens it: the stored window agrees
   return a;
 }
 

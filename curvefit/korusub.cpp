@@ -106,11 +106,19 @@ bool UsableGrid(const lib::CHIHDR& h) {
          std::fabs(h.k_first_per_angstrom * 100000.0f) < 2.0e9f;
 }
 
-const char* UnusableNumbers(const lib::CHIHDR& hdr, const rt::Array<float>& x, const rt::Array<float>& chi) {
-  if (!lib::ChiHeaderUsable(hdr)) return spectrum::text::kBadHeaderNumbers;
-  for (int i = 1; i <= hdr.n_points; ++i)
-    if (!lib::ChiPointUsable(hdr.IsEnergyKind() ? x(i) : 0.0f, chi(i))) return spectrum::text::kBadValues;
-  return nullptr;
+bool CHIUSABLE(const lib::CHIHDR& hdr, const rt::Array<float>& x, const rt::Array<float>& chi) {
+  const char* why = nullptr;
+  if (!lib::ChiHeaderUsable(hdr)) {
+    why = spectrum::text::kBadHeaderNumbers;
+  } else {
+    for (int i = 1; i <= hdr.n_points && why == nullptr; ++i)
+      if (!lib::ChiPointUsable(hdr.IsEnergyKind() ? x(i) : 0.0f, chi(i))) why = spectrum::text::kBadValues;
+  }
+  if (why == nullptr && UsableGrid(hdr)) return true;
+  rt::Beep();
+  rt::Print(spectrum::text::kBadContent);
+  if (why != nullptr) rt::Print(why);
+  return false;
 }
 
 void PREPDATA(const lib::CHIHDR& hdr, const rt::Array<float>& x, rt::Array<float>& k,

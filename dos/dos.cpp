@@ -266,6 +266,15 @@ Result<File> Dos::OpenSpool() {
   return Open(std::string(1, CurrentDrive()) + ":\\PRNSPOOL.TXT", OpenMode::kAppend);
 }
 
+namespace {
+
+// The open table's key of a file: its drive and the drive's own key.
+std::string OpenKey(int drive, const std::string& file_key) {
+  return std::string(1, static_cast<char>('A' + drive)) + "|" + file_key;
+}
+
+}  // namespace
+
 Result<File> Dos::Open(std::string_view name, OpenMode mode) {
   auto loc = Locate(name, false);
   if (!loc) return loc.error();
@@ -288,23 +297,28 @@ Result<File> Dos::Open(std::string_view name, OpenMode mode) {
     case Device::kNone:
       break;
   }
-  if (loc->trailing) return Error::kBadFileName;
-  if (loc->names_dir) return Error::kPathFileAccess;
+  auto key = FileKey(*loc, mode == OpenMode::kOutput || mode == OpenMode::kAppend);
+  if (!key) return key.error();
   Drive* d = drives_[loc->drive].get();
-  const std::string prefix = std::string(1, static_cast<char>('A' + loc->drive)) + "|";
-  std::string key;
-  if (auto st = d->Stat(loc->path); st) {
-    key = prefix + st->key;
-    if ((mode == OpenMode::kOutput || mode == OpenMode::kAppend) && IsOpen(key)) return Error::kFileAlreadyOpen;
-  } else if (st.error() != Error::kFileNotFound) {
-    return st.error();
-  }
   auto s = d->Open(loc->path, mode);
   if (!s) return s.error();
-  if (key.empty()) {
-    if (auto st = d->Stat(loc->path); st) key = prefix + st->key;
+  if (key->empty()) {
+    if (auto st = d->Stat(loc->path); st) *key = OpenKey(loc->drive, st->key);
   }
-  return Adopt(std::move(*s), mode, std::move(key));
+  return Adopt(std::move(*s), mode, std::move(*key));
+}
+
+Result<std::string> Dos::FileKey(const Location& loc, bool writing) {
+  if (loc.trailing) return Error::kBadFileName;
+  if (loc.names_dir) return Error::kPathFileAccess;
+  auto st = drives_[loc.drive]->Stat(loc.path);
+  if (!st) {
+    if (st.error() != Error::kFileNotFound) return st.error();
+    return std::string();
+  }
+  std::string key = OpenKey(loc.drive, st->key);
+  if (writing && IsOpen(key)) return Error::kFileAlreadyOpen;
+  return key;
 }
 
 Result<File> Dos::OpenStaged(std::string_view name) {
@@ -312,20 +326,11 @@ Result<File> Dos::OpenStaged(std::string_view name) {
   if (!loc) return loc.error();
   if (loc->device != Device::kNone) return Open(name, OpenMode::kBinary);
   if (FreeSlot() < 0) return Error::kTooManyFiles;
-  if (loc->trailing) return Error::kBadFileName;
-  if (loc->names_dir) return Error::kPathFileAccess;
-  Drive* d = drives_[loc->drive].get();
-  const std::string prefix = std::string(1, static_cast<char>('A' + loc->drive)) + "|";
-  std::string key;
-  if (auto st = d->Stat(loc->path); st) {
-    key = prefix + st->key;
-    if (IsOpen(key)) return Error::kFileAlreadyOpen;
-  } else if (st.error() != Error::kFileNotFound) {
-    return st.error();
-  }
-  auto s = d->Stage(loc->path);
+  auto key = FileKey(*loc, true);
+  if (!key) return key.error();
+  auto s = drives_[loc->drive]->Stage(loc->path);
   if (!s) return s.error();
-  return Adopt(std::move(*s), OpenMode::kBinary, std::move(key));
+  return Adopt(std::move(*s), OpenMode::kBinary, std::move(*key));
 }
 
 void Dos::CloseAll() {

@@ -193,6 +193,10 @@ class Dos {
   // The base name of a program file ("KORU"), 53 for any other name.
   Result<std::string> ProgramBase(std::string_view name) const;
   bool IsOpen(const std::string& key) const;
+  // The file a located name stands for, as the open table knows it: its
+  // key, empty for a file not there yet; refused for a name that is no
+  // file, and for writing to a file that is open already.
+  Result<std::string> FileKey(const Location& loc, bool writing);
   int FreeSlot() const;
   Result<File> OpenSpool();
 

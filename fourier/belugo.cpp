@@ -126,12 +126,7 @@ void BELUGO() {
   for (;;) {
     for (;;) {
       curvefit::CHIOPEN(chi_name, ft_name);
-      if (curvefit::READCHI(chihdr, x, chi) != -1) continue;
-      const char* why = curvefit::UnusableNumbers(chihdr, x, chi);
-      if (why == nullptr && curvefit::UsableGrid(chihdr)) break;
-      rt::Beep();
-      rt::Print(spectrum::text::kBadContent);
-      if (why != nullptr) rt::Print(why);
+      if (curvefit::READCHI(chihdr, x, chi) == -1 && curvefit::CHIUSABLE(chihdr, x, chi)) break;
     }
     spectrum::CHI2FTHDR(chihdr, fthdr, chi_name);
     FTJOB(chihdr, fthdr, x, k, chi, r, re, im, F, chi_name, ft_name);

@@ -28,7 +28,7 @@ constexpr char kFreeWording[] = "Bytes free";
 
 // State of the module.
 struct State {
-  std::string spec;  // the listing specification
+  std::string spec;  // the path pattern listed
   int last_error = 0;
   char last_choice = kNoChoice;  // blank at the start of every listing
 };

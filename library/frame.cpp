@@ -30,22 +30,6 @@ constexpr double kMaxTicksY = pc98::Graphics::kHeight;
 // The largest magnitude an axis end keeps: the axis length stays finite.
 constexpr float kAxisLimit = 1.0e37f;
 
-// A flat range (a flat curve) gets one decade of its value on either side,
-// 1 around 0, so that the world window is never empty.  An end that is no
-// number is taken from the other end (0 when neither is one); an infinite
-// or vast end is held at kAxisLimit, so that whatever the data the window
-// is finite and not empty and the graph is drawn.
-void OpenFlat(float& lo, float& hi) {
-  if (std::isnan(lo)) lo = std::isnan(hi) ? 0.0f : hi;
-  if (std::isnan(hi)) hi = lo;
-  lo = std::clamp(lo, -kAxisLimit, kAxisLimit);
-  hi = std::clamp(hi, -kAxisLimit, kAxisLimit);
-  if (lo != hi) return;
-  const float h = lo == 0.0f ? 1.0f : DECADE(lo);
-  lo -= h;
-  hi += h;
-}
-
 // The label of tick value p: its number text without the leading blank.
 std::string Label(float p) {
   std::string t = rt::STR(p);
@@ -74,6 +58,17 @@ bool TooMany(double first, double last, double step, double limit) {
 
 }  // namespace
 
+void OPENAXIS(float& lo, float& hi) {
+  if (std::isnan(lo)) lo = std::isnan(hi) ? 0.0f : hi;
+  if (std::isnan(hi)) hi = lo;
+  lo = std::clamp(lo, -kAxisLimit, kAxisLimit);
+  hi = std::clamp(hi, -kAxisLimit, kAxisLimit);
+  if (lo != hi) return;
+  const float h = lo == 0.0f ? 1.0f : DECADE(lo);
+  lo -= h;
+  hi += h;
+}
+
 void FRAME(std::int16_t& x1, std::int16_t& y1, std::int16_t& x2, std::int16_t& y2, float xmin,
            float xmax, float xstep, float ymin, float ymax, float ystep, std::int16_t colour) {
   pc98::Machine& m = rt::Machine();
@@ -85,8 +80,8 @@ void FRAME(std::int16_t& x1, std::int16_t& y1, std::int16_t& x2, std::int16_t& y
   x2 = std::clamp<std::int16_t>(x2, 0, pc98::Graphics::kWidth - 1);
   y1 = std::clamp<std::int16_t>(y1, 0, pc98::Graphics::kHeight - 1);
   y2 = std::clamp<std::int16_t>(y2, 0, pc98::Graphics::kHeight - 1);
-  OpenFlat(xmin, xmax);
-  OpenFlat(ymin, ymax);
+  OPENAXIS(xmin, xmax);
+  OPENAXIS(ymin, ymax);
 
   g.SetViewport(x1, y1, x2, y2);
   g.ClearViewport(0);

@@ -39,6 +39,13 @@ void GRPDISP(std::int16_t on);
 void FRAME(std::int16_t& x1, std::int16_t& y1, std::int16_t& x2, std::int16_t& y2, float xmin,
            float xmax, float xstep, float ymin, float ymax, float ystep, std::int16_t colour);
 
+// The ends of an axis as FRAME takes them: a flat range (a flat curve) gets
+// one decade of its value on either side, 1 around 0, so that the window is
+// never empty; an end that is no number is taken from the other end (0 when
+// neither is one), and an infinite or vast one is held at 1e37, so that the
+// axis is finite and the graph is drawn whatever the data.
+void OPENAXIS(float& lo, float& hi);
+
 // Tick interval for a range: 1, 0.5, 0.2 or 0.1 times DECADE(range), so
 // that the range holds more than 4 and at most 10 intervals.  A range of 0
 // (flat data) or one that is not finite gives 0.1, the interval of a range

@@ -42,11 +42,7 @@ struct Writer {
   void Text(std::size_t off, std::size_t n, const std::string& s) {
     b.replace(off, n, (s + std::string(n, ' ')).substr(0, n));
   }
-  void F(std::size_t off, float v) {
-    std::uint32_t u;
-    std::memcpy(&u, &v, 4);
-    for (int i = 0; i < 4; ++i) b[off + static_cast<std::size_t>(i)] = static_cast<char>((u >> (8 * i)) & 0xFF);
-  }
+  void F(std::size_t off, float v) { e2e::PutF32(b, off, v); }
   void I(std::size_t off, int v) {
     b[off] = static_cast<char>(v & 0xFF);
     b[off + 1] = static_cast<char>((v >> 8) & 0xFF);
@@ -164,34 +160,14 @@ std::vector<double> Doubles(const std::vector<float>& v) { return {v.begin(), v.
 
 // ---------------------------------------------------------------------------
 
-class Belugo : public e2e::ScratchTest {
+class Belugo : public e2e::DrivesTest {
  protected:
-  Belugo() : ScratchTest("belugo-e2e") {}
-  void SetUp() override {
-    fs::create_directories(A());
-    fs::create_directories(B());
-  }
-  fs::path A() const { return work / "A"; }
-  fs::path B() const { return work / "B"; }
-  std::string Snap(const std::string& name) const { return ReadFile(work / "snaps" / (name + ".txt")); }
-  std::string Err() const { return ReadFile(work / "stderr.txt"); }
-
-  // A program of build/bin with keys/<script>, nothing of the caller's
-  // environment, at most two minutes; its exit status.
+  Belugo() : DrivesTest("belugo-e2e") {}
+  // A program of build/bin with keys/<script>.
   int Run(const std::string& exe, const std::string& script, const std::vector<std::string>& tail = {}) {
-    std::string cmd = "cd '" + work.string() + "' && timeout 120 env -i PATH=/usr/bin:/bin HOME='" + work.string() +
-                      "' QEV_CONFIG=/dev/null QEV_DRIVE_A='" + A().string() + "' QEV_DRIVE_B='" + B().string() +
-                      "' QEV_PRINTER='" + (work / "printer.out").string() + "' QEV_PRNLEN=80 QEV_PRNCTRL=ESC/P '" +
-                      exe + "' --display=headless --keys='" + E2E_KEYS_DIR + "/" + script + "' --snap-dir='" +
-                      (work / "snaps").string() + "' --";
-    for (const auto& t : tail) cmd += " " + t;
-    cmd += " > '" + (work / "stderr.txt").string() + "' 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunKeys(exe, std::string(E2E_KEYS_DIR) + "/" + script, tail);
   }
   int RunBelugo(const std::string& script) { return Run(BELUGO_EXE, script); }
-
-  void ExpectNormalEnd() const { EXPECT_FALSE(fs::exists(A() / "QEVTEMP$.$$$")); }
 };
 
 ChiSpec Sine(double R, double phi, int n = 300) {
@@ -327,7 +303,7 @@ TEST_F(Belugo, HardCopiesOfBothScreens) {
   EXPECT_TRUE(fs::exists(B() / "ABC.FT")) << Snap("output");
   EXPECT_NE(Snap("input2").find("abc"), std::string::npos);  // f9 of the next chi prompt
 
-  const std::string bytes = ReadFile(work / "printer.out");
+  const std::string bytes = ReadFile(Printer());
   static const auto fonts = prnview::LoadFonts();
   prnview::Options opt;
   opt.family = prnview::Family::kEscP;

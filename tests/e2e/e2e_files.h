@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -16,6 +17,9 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "tests/support/elements.h"
 
 namespace e2e {
 
@@ -26,12 +30,25 @@ inline std::string ReadFile(const std::filesystem::path& p) {
   return s.str();
 }
 
+// A host file written whole, its folders made on the way.
+inline void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
 inline float F32(const std::string& b, std::size_t off) {
   std::uint32_t u = 0;
   for (int i = 3; i >= 0; --i) u = (u << 8) | static_cast<std::uint8_t>(b.at(off + static_cast<std::size_t>(i)));
   float f;
   std::memcpy(&f, &u, 4);
   return f;
+}
+
+// The single v written little-endian at off (the byte layout of the files).
+inline void PutF32(std::string& b, std::size_t off, float v) {
+  std::uint32_t u;
+  std::memcpy(&u, &v, 4);
+  for (int i = 0; i < 4; ++i) b.at(off + static_cast<std::size_t>(i)) = static_cast<char>((u >> (8 * i)) & 0xFF);
 }
 
 inline int I16(const std::string& b, std::size_t off) {
@@ -62,16 +79,42 @@ class ScratchTest : public ::testing::Test {
 };
 
 // The symbol of element z (1..98) as the periodic table writes it.
-inline std::string Symbol(int z) {
-  static const char* const s[] = {
-      "",   "H",  "He", "Li", "Be", "B",  "C",  "N",  "O",  "F",  "Ne", "Na", "Mg", "Al", "Si",
-      "P",  "S",  "Cl", "Ar", "K",  "Ca", "Sc", "Ti", "V",  "Cr", "Mn", "Fe", "Co", "Ni", "Cu",
-      "Zn", "Ga", "Ge", "As", "Se", "Br", "Kr", "Rb", "Sr", "Y",  "Zr", "Nb", "Mo", "Tc", "Ru",
-      "Rh", "Pd", "Ag", "Cd", "In", "Sn", "Sb", "Te", "I",  "Xe", "Cs", "Ba", "La", "Ce", "Pr",
-      "Nd", "Pm", "Sm", "Eu", "Gd", "Tb", "Dy", "Ho", "Er", "Tm", "Yb", "Lu", "Hf", "Ta", "W",
-      "Re", "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi", "Po", "At", "Rn", "Fr", "Ra", "Ac",
-      "Th", "Pa", "U",  "Np", "Pu", "Am", "Cm", "Bk", "Cf"};
-  return z >= 1 && z <= 98 ? s[z] : "";
-}
+inline std::string Symbol(int z) { return testsupport::ElementSymbol(z); }
+
+// A scratch folder with the drives of a run: A: (the system disk) and B:
+// (the data) as folders of `work`, the printer a host file beside them, and
+// a program of build/bin run on them headless.
+class DrivesTest : public ScratchTest {
+ protected:
+  explicit DrivesTest(const std::string& prefix) : ScratchTest(prefix) {}
+  void SetUp() override {
+    std::filesystem::create_directories(A());
+    std::filesystem::create_directories(B());
+  }
+  std::filesystem::path A() const { return work / "A"; }
+  std::filesystem::path B() const { return work / "B"; }
+  std::filesystem::path Printer() const { return work / "printer.out"; }
+  std::string Snap(const std::string& name) const { return ReadFile(work / "snaps" / (name + ".txt")); }
+  std::string Err() const { return ReadFile(work / "stderr.txt"); }
+  void ExpectNormalEnd() const { EXPECT_FALSE(std::filesystem::exists(A() / "QEVTEMP$.$$$")); }
+
+  // exe with the key script keys (a path) and the command tail, nothing of
+  // the caller's environment but the drives, the printer (none when printer
+  // is false), an 80-column ESC/P printer's settings and env ("KEY=value
+  // ..."), standard input empty, at most two minutes; its exit status (124
+  // when it had to be stopped).
+  int RunKeys(const std::string& exe, const std::string& keys, const std::vector<std::string>& tail = {},
+              const std::string& env = "", bool printer = true) {
+    std::string cmd = "cd '" + work.string() + "' && timeout 120 env -i PATH=/usr/bin:/bin HOME='" + work.string() +
+                      "' QEV_CONFIG=/dev/null QEV_DRIVE_A='" + A().string() + "' QEV_DRIVE_B='" + B().string() +
+                      "' " + (printer ? "QEV_PRINTER='" + Printer().string() + "' " : std::string()) +
+                      "QEV_PRNLEN=80 QEV_PRNCTRL=ESC/P " + env + " '" + exe + "' --display=headless --keys='" + keys +
+                      "' --snap-dir='" + (work / "snaps").string() + "' --";
+    for (const auto& t : tail) cmd += " " + t;
+    cmd += " > '" + (work / "stderr.txt").string() + "' 2>&1 < /dev/null";
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
 
 }  // namespace e2e

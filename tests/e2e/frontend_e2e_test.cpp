@@ -22,10 +22,7 @@ namespace fs = std::filesystem;
 
 using e2e::ReadFile;
 
-void WriteFile(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << bytes;
-}
+using e2e::WriteFile;
 
 // Every file under dir (relative names), with its contents.
 std::set<std::pair<std::string, std::string>> Tree(const fs::path& dir) {
@@ -36,30 +33,12 @@ std::set<std::pair<std::string, std::string>> Tree(const fs::path& dir) {
   return out;
 }
 
-class Frontend : public e2e::ScratchTest {
+class Frontend : public e2e::DrivesTest {
  protected:
-  Frontend() : ScratchTest("frontend-e2e") {}
-  void SetUp() override {
-    fs::create_directories(A());
-    fs::create_directories(B());
-  }
-  fs::path A() const { return work / "A"; }
-  fs::path B() const { return work / "B"; }
-  std::string Snap(const std::string& name) const { return ReadFile(work / "snaps" / (name + ".txt")); }
-  std::string Err() const { return ReadFile(work / "stderr.txt"); }
-
-  // exe with --keys=keys (any path), nothing of the caller's environment,
-  // at most two minutes; its exit status (124 when it had to be stopped).
+  Frontend() : DrivesTest("frontend-e2e") {}
+  // exe with --keys=keys (any path).
   int Run(const std::string& exe, const std::string& keys, const std::vector<std::string>& tail = {}) {
-    std::string cmd = "cd '" + work.string() + "' && timeout 120 env -i PATH=/usr/bin:/bin HOME='" + work.string() +
-                      "' QEV_CONFIG=/dev/null QEV_DRIVE_A='" + A().string() + "' QEV_DRIVE_B='" + B().string() +
-                      "' QEV_PRINTER='" + (work / "printer.out").string() + "' QEV_PRNLEN=80 QEV_PRNCTRL=ESC/P '" +
-                      exe + "' --display=headless --keys='" + keys + "' --snap-dir='" + (work / "snaps").string() +
-                      "' --";
-    for (const auto& t : tail) cmd += " " + t;
-    cmd += " > '" + (work / "stderr.txt").string() + "' 2>&1 < /dev/null";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunKeys(exe, keys, tail);
   }
   std::string Keys(const std::string& name, const std::string& text) {
     WriteFile(work / name, text);

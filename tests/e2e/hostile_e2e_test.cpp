@@ -27,6 +27,7 @@
 
 #include "tests/e2e/e2e_files.h"
 #include "tests/support/shared_data.h"
+#include "tests/support/spawn.h"
 
 namespace {
 
@@ -34,16 +35,9 @@ namespace fs = std::filesystem;
 
 using e2e::ReadFile;
 
-void WriteFile(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << bytes;
-}
+using e2e::WriteFile;
 
-void PutF32(std::string& b, std::size_t off, float v) {
-  std::uint32_t u;
-  std::memcpy(&u, &v, 4);
-  for (int i = 0; i < 4; ++i) b[off + static_cast<std::size_t>(i)] = static_cast<char>((u >> (8 * i)) & 0xFF);
-}
+using e2e::PutF32;
 
 bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
@@ -68,15 +62,8 @@ struct Outcome {
 
 Outcome Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& dir,
               const fs::path& err_file, const Limits& limits) {
-  const pid_t pid = ::fork();
-  if (pid < 0) return {};
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    const int fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd >= 0) {
-      ::dup2(fd, 1);
-      ::dup2(fd, 2);
-    }
+  rusage use{};
+  const int status = testsupport::Spawn(argv, env, dir, err_file, &use, [&limits] {
     if (limits.file_size >= 0) {
       const rlimit r{static_cast<rlim_t>(limits.file_size), static_cast<rlim_t>(limits.file_size)};
       ::setrlimit(RLIMIT_FSIZE, &r);
@@ -93,19 +80,8 @@ Outcome Spawn(const std::vector<std::string>& argv, const std::vector<std::strin
           ::setresuid(65534, 65534, 65534) != 0)
         ::_exit(126);
     }
-    ::alarm(60);
-    std::vector<char*> a, e;
-    for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-    for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
-    a.push_back(nullptr);
-    e.push_back(nullptr);
-    ::execve(a[0], a.data(), e.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage use{};
-  ::wait4(pid, &status, 0, &use);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, use.ru_maxrss};
+  });
+  return {status, use.ru_maxrss};
 }
 
 class Hostile : public e2e::ScratchTest {

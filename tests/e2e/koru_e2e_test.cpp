@@ -257,10 +257,7 @@ void WriteScaled(const fs::path& from, const fs::path& to, double scale) {
   const int n = e2e::I16(b, 222);
   for (int i = 0; i < n; ++i) {
     const std::size_t at = 224 + 8 * static_cast<std::size_t>(i) + 4;
-    const float v = static_cast<float>(e2e::F32(b, at) * scale);
-    std::uint32_t u;
-    std::memcpy(&u, &v, 4);
-    for (int j = 0; j < 4; ++j) b[at + static_cast<std::size_t>(j)] = static_cast<char>((u >> (8 * j)) & 0xFF);
+    e2e::PutF32(b, at, static_cast<float>(e2e::F32(b, at) * scale));
   }
   std::ofstream(to, std::ios::binary) << b;
 }
@@ -545,10 +542,7 @@ TEST_F(Koru, AnImpossibleChiFileAndAFailingPrinter) {
   REQUIRE_SHARED_DATA();
   MakeCuChi();
   std::string b = ReadFile(B() / "CURT.CHI");
-  const float nan = std::nanf("");
-  std::uint32_t u;
-  std::memcpy(&u, &nan, 4);
-  for (int j = 0; j < 4; ++j) b[224 + 8 * 9 + 4 + static_cast<std::size_t>(j)] = static_cast<char>((u >> (8 * j)) & 0xFF);
+  e2e::PutF32(b, 224 + 8 * 9 + 4, std::nanf(""));  // chi of point 10
   std::ofstream(B() / "BAD.CHI", std::ios::binary) << b;
   ASSERT_EQ(RunKoru("koru_hostile.keys", "QEV_PRINTER=/dev/full"), 0) << Err();
   ExpectNormalEnd();

@@ -46,33 +46,15 @@ struct ChiFile {
   int n() const { return I16(b, 222); }
 };
 
-class KoruTest : public ScratchTest {
+class KoruTest : public DrivesTest {
  protected:
-  KoruTest() : ScratchTest("koru-e2e") {}
-  void SetUp() override {
-    std::filesystem::create_directories(A());
-    std::filesystem::create_directories(B());
-  }
-  std::filesystem::path A() const { return work / "A"; }
-  std::filesystem::path B() const { return work / "B"; }
-  std::filesystem::path Printer() const { return work / "printer.out"; }
-  std::string Snap(const std::string& name) const { return ReadFile(work / "snaps" / (name + ".txt")); }
-  std::string Err() const { return ReadFile(work / "stderr.txt"); }
+  KoruTest() : DrivesTest("koru-e2e") {}
 
-  // A program of build/bin with keys/<script>, nothing of the caller's
-  // environment but the scratch drives and the printer file (or none when
-  // printer is false), at most two minutes; its exit status.
+  // A program of build/bin with keys/<script> (drives, printer and env as
+  // RunKeys has them).
   int Run(const std::string& exe, const std::string& script, const std::vector<std::string>& tail = {},
           const std::string& env = "", bool printer = true) {
-    std::string cmd = "cd '" + work.string() + "' && timeout 120 env -i PATH=/usr/bin:/bin HOME='" + work.string() +
-                      "' QEV_CONFIG=/dev/null QEV_DRIVE_A='" + A().string() + "' QEV_DRIVE_B='" + B().string() +
-                      "' " + (printer ? "QEV_PRINTER='" + Printer().string() + "' " : std::string()) +
-                      "QEV_PRNLEN=80 QEV_PRNCTRL=ESC/P " + env + " '" + exe + "' --display=headless --keys='" +
-                      E2E_KEYS_DIR + "/" + script + "' --snap-dir='" + (work / "snaps").string() + "' --";
-    for (const auto& t : tail) cmd += " " + t;
-    cmd += " > '" + (work / "stderr.txt").string() + "' 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunKeys(exe, std::string(E2E_KEYS_DIR) + "/" + script, tail, env, printer);
   }
   int RunKoru(const std::string& script, const std::string& env = "", bool printer = true) {
     return Run(KORU_EXE, script, {}, env, printer);
@@ -103,8 +85,6 @@ class KoruTest : public ScratchTest {
       fs::copy_file(testsupport::SharedData() / "feff" / from, A() / "PARMETER" / to,
                     fs::copy_options::overwrite_existing);
   }
-
-  void ExpectNormalEnd() const { EXPECT_FALSE(std::filesystem::exists(A() / "QEVTEMP$.$$$")); }
 };
 
 // The numbers of a screen row after the text that starts it: "  1  2.53 ..."

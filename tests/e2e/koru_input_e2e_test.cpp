@@ -4,7 +4,6 @@
 // choice of the listing, and any text typed at every question.  The Cu
 // foil's chi file is made by the real mkxas and qevomir (koru_fixture.h);
 // the screens are read from the snapshots and the files from the drives.
-#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "tests/e2e/koru_fixture.h"
+#include "tests/support/picture.h"
 
 namespace {
 
@@ -60,28 +60,8 @@ std::vector<double> ResultOf(const std::string& screen, int shell) {
   return v;
 }
 
-// A snapshot picture as RGB pixels.
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<std::array<std::uint8_t, 3>> px;
-  const std::array<std::uint8_t, 3>& at(int x, int y) const { return px[static_cast<std::size_t>(y * w + x)]; }
-};
-Picture ReadPng(const fs::path& file) {
-  Picture p;
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, file.c_str())) {
-    ADD_FAILURE() << "cannot read " << file;
-    return p;
-  }
-  img.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> buf(PNG_IMAGE_SIZE(img));
-  png_image_finish_read(&img, nullptr, buf.data(), 0, nullptr);
-  p.w = static_cast<int>(img.width);
-  p.h = static_cast<int>(img.height);
-  for (std::size_t i = 0; i + 2 < buf.size(); i += 3) p.px.push_back({buf[i], buf[i + 1], buf[i + 2]});
-  return p;
-}
+using testsupport::Picture;
+using testsupport::ReadPng;
 
 // The cells of the table (column 0-5, shell) framed by a box: the top and
 // the bottom line of the cell's text row (dots 16 s + 16 and 16 s + 31,

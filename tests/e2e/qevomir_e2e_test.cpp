@@ -26,6 +26,7 @@
 
 #include "tests/e2e/e2e_files.h"
 #include "tests/support/shared_data.h"
+#include "tests/support/spawn.h"
 
 namespace {
 
@@ -33,10 +34,7 @@ namespace fs = std::filesystem;
 
 using e2e::ReadFile;
 
-void WriteFile(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << bytes;
-}
+using e2e::WriteFile;
 
 int Count(const std::string& hay, const std::string& needle) {
   int n = 0;
@@ -54,32 +52,7 @@ double After(const std::string& text, const std::string& label) {
   return std::strtod(p, nullptr);
 }
 
-// Runs a program with argv and env (nothing of the caller's environment),
-// in dir, with a minute at most; its exit status, -1 when it did not exit.
-int Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-          const fs::path& dir, const fs::path& err_file) {
-  const pid_t pid = ::fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    const int fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-      ::dup2(fd, 1);
-      ::dup2(fd, 2);
-    }
-    ::alarm(60);
-    std::vector<char*> a, e;
-    for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-    for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
-    a.push_back(nullptr);
-    e.push_back(nullptr);
-    ::execve(a[0], a.data(), e.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testsupport::Spawn;
 
 // ---------------------------------------------------------------------------
 // The file layouts, read independently: little-endian int16 and IEEE

@@ -5,7 +5,6 @@
 #include "pc98/frontend/session.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,34 +21,14 @@
 #include <vector>
 
 #include "demo.h"
+#include "tests/support/picture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<std::array<std::uint8_t, 3>> px;
-  const std::array<std::uint8_t, 3>& at(int x, int y) const { return px[static_cast<std::size_t>(y * w + x)]; }
-  bool operator==(const Picture&) const = default;
-};
-
-Picture ReadPng(const fs::path& file) {
-  Picture p;
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, file.c_str())) {
-    ADD_FAILURE() << "cannot read " << file;
-    return p;
-  }
-  img.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> buf(PNG_IMAGE_SIZE(img));
-  png_image_finish_read(&img, nullptr, buf.data(), 0, nullptr);
-  p.w = static_cast<int>(img.width);
-  p.h = static_cast<int>(img.height);
-  for (std::size_t i = 0; i + 2 < buf.size(); i += 3) p.px.push_back({buf[i], buf[i + 1], buf[i + 2]});
-  return p;
-}
+using testsupport::Picture;
+using testsupport::ReadPng;
 
 std::string ReadText(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -55,6 +55,11 @@ double MaxBelow(const rt::Array<float>& r, const rt::Array<float>& mag, int nR, 
 
 class FoilTest : public testing::TestWithParam<Foil> {
  protected:
+  void SetUp() override {
+    REQUIRE_SHARED_DATA();
+    if (!std::filesystem::exists(ParDir() / "VICTOREN.PAR"))
+      GTEST_SKIP() << "parameter files not found in " << ParDir().string();
+  }
   // The foil as a spectrum file, read (hdr, a.E, a.mu, ...).
   void ReadFoil(const Foil& foil) {
     const auto cols = mkxas::ReadColumns((testsupport::SharedData() / "spectra" / foil.file).string());
@@ -91,9 +96,6 @@ class FoilTest : public testing::TestWithParam<Foil> {
 };
 
 TEST_P(FoilTest, AutomaticAnalysis) {
-  REQUIRE_SHARED_DATA();
-  if (!std::filesystem::exists(ParDir() / "VICTOREN.PAR"))
-    GTEST_SKIP() << "parameter files not found in " << ParDir().string();
   const Foil& foil = GetParam();
   ASSERT_NO_FATAL_FAILURE(ReadFoil(foil));
   ASSERT_NO_FATAL_FAILURE(Normalise());
@@ -180,9 +182,6 @@ TEST_P(FoilTest, AutomaticAnalysis) {
 // chi analysed as an L3 edge of Pt (the L-edge tables and the l = 2
 // absorber phase) transforms for each element too.
 TEST_P(FoilTest, EveryBackscattererOfTheTablesGivesATransform) {
-  REQUIRE_SHARED_DATA();
-  if (!std::filesystem::exists(ParDir() / "VICTOREN.PAR"))
-    GTEST_SKIP() << "parameter files not found in " << ParDir().string();
   const Foil& foil = GetParam();
   ASSERT_NO_FATAL_FAILURE(ReadFoil(foil));
   ASSERT_NO_FATAL_FAILURE(Normalise());

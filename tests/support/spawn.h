@@ -3,7 +3,8 @@
 // environment), in dir, with a minute at most, standard output and error
 // into out_file (nowhere when empty).  Its exit status, -1 when it did not
 // exit; use, when given, receives its resource use (wait4: ru_maxrss is its
-// peak resident memory in KiB).
+// peak resident memory in KiB); in_child, when given, runs in the child just
+// before the program starts (limits, namespaces, another user).
 #pragma once
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,14 +21,15 @@ namespace testsupport {
 
 inline int Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                  const std::filesystem::path& dir, const std::filesystem::path& out_file = {},
-                 struct rusage* use = nullptr) {
+                 struct rusage* use = nullptr, const std::function<void()>& in_child = {}) {
   const pid_t pid = ::fork();
   if (pid < 0) return -1;
   if (pid == 0) {
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
     const int fd = out_file.empty() ? ::open("/dev/null", O_WRONLY)
-                                    : ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                                    : ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0 || ::dup2(fd, 1) < 0 || ::dup2(fd, 2) < 0) ::_exit(127);
+    if (in_child) in_child();
     ::alarm(60);
     std::vector<char*> a, e;
     for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));

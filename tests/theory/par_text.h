@@ -16,22 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/elements.h"
 #include "tests/support/shared_data.h"
 
 namespace partext {
 
 // Symbols of Z = 1..98 as the periodic table writes them.
-inline const std::vector<std::string>& Symbols() {
-  static const std::vector<std::string> s = {
-      "",   "H",  "He", "Li", "Be", "B",  "C",  "N",  "O",  "F",  "Ne", "Na", "Mg", "Al", "Si",
-      "P",  "S",  "Cl", "Ar", "K",  "Ca", "Sc", "Ti", "V",  "Cr", "Mn", "Fe", "Co", "Ni", "Cu",
-      "Zn", "Ga", "Ge", "As", "Se", "Br", "Kr", "Rb", "Sr", "Y",  "Zr", "Nb", "Mo", "Tc", "Ru",
-      "Rh", "Pd", "Ag", "Cd", "In", "Sn", "Sb", "Te", "I",  "Xe", "Cs", "Ba", "La", "Ce", "Pr",
-      "Nd", "Pm", "Sm", "Eu", "Gd", "Tb", "Dy", "Ho", "Er", "Tm", "Yb", "Lu", "Hf", "Ta", "W",
-      "Re", "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi", "Po", "At", "Rn", "Fr", "Ra", "Ac",
-      "Th", "Pa", "U",  "Np", "Pu", "Am", "Cm", "Bk", "Cf"};
-  return s;
-}
+inline const std::vector<std::string>& Symbols() { return testsupport::ElementSymbols(); }
 
 inline std::string Trim(const std::string& s) {
   size_t a = 0, b = s.size();
