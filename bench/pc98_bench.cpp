@@ -1,16 +1,19 @@
-// bench-links: pc98
+// bench-links: pc98 pc98_frontend
 // The machine's hot paths: composing one full frame (text over graphics to
-// RGBA), which the window does for every picture it shows, and drawing
+// RGBA), which the window does for every picture it shows; writing the
+// picture files of a snapshot, which a replay does at every stage; drawing
 // pattern lines, which every graph does by the thousand; and reading the
 // kanji font file, the larger part of every program's start.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "pc98/font.h"
+#include "pc98/frontend/snapshot.h"
 #include "pc98/machine.h"
 #include "pc98/sjis.h"
 
@@ -75,6 +78,19 @@ void BM_PatternLines(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_PatternLines)->Unit(benchmark::kMillisecond);
+
+// The picture files of the busy screen as the headless frontend writes them
+// at a {SNAP} (the text rows and the PNG), into a folder of the temporary
+// directory.
+void BM_WriteSnapshot(benchmark::State& state) {
+  pc98::Machine m;
+  FillScreen(m);
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "pc98_bench_snaps";
+  for (auto _ : state) pc98::WriteSnapshot(m, dir, "busy");
+  state.counters["png_bytes"] = static_cast<double>(std::filesystem::file_size(dir / "busy.png"));
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_WriteSnapshot)->Unit(benchmark::kMicrosecond);
 
 // unifont_jp.hex read for the glyphs of the JIS character set, as the
 // machine's font loads it (the file comes from the page cache).

@@ -116,11 +116,12 @@ class HostStream : public Stream {
 // (so that DOS never sees it), renamed onto the target when committed.
 class StagedStream : public HostStream {
  public:
-  StagedStream(int fd, fs::path temp, fs::path target, mode_t perms)
+  StagedStream(int fd, fs::path temp, fs::path target, mode_t perms, std::function<int(int)> sync)
       : HostStream(fd, true, true, Error::kBadFileMode),
         temp_(std::move(temp)),
         target_(std::move(target)),
-        perms_(perms) {}
+        perms_(perms),
+        sync_(std::move(sync)) {}
   ~StagedStream() override { (void)Close(); }
 
   Error Close() override {
@@ -132,8 +133,13 @@ class StagedStream : public HostStream {
   Error Commit() override {
     if (temp_.empty()) return Error::kBadFileNumber;
     Error e = Error::kNone;
-    // On the disk before it takes the old file's place.
-    if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) e = FromErrno(errno);
+    // On the disk before it takes the place of old contents (a crash then
+    // leaves the old file or the new one whole); where none are at stake
+    // nothing is waited for.
+    if (ReplacesContents()) {
+      const int r = sync_ ? sync_(fd_) : ::fsync(fd_);
+      if (r != 0 && errno != EINVAL && errno != EROFS) e = FromErrno(errno);
+    }
     (void)::fchmod(fd_, perms_);
     if (const Error c = HostStream::Close(); e == Error::kNone) e = c;
     if (e == Error::kNone && ::rename(temp_.c_str(), target_.c_str()) != 0) e = FromErrno(errno, Target::kDirectory);
@@ -146,6 +152,11 @@ class StagedStream : public HostStream {
   }
 
  private:
+  bool ReplacesContents() const {
+    struct stat st;
+    return ::stat(target_.c_str(), &st) == 0 && st.st_size > 0;
+  }
+
   void Discard() {
     if (temp_.empty()) return;
     (void)::unlink(temp_.c_str());
@@ -154,6 +165,7 @@ class StagedStream : public HostStream {
 
   fs::path temp_, target_;
   mode_t perms_;
+  std::function<int(int)> sync_;
 };
 
 }  // namespace
@@ -304,7 +316,7 @@ Result<std::unique_ptr<Stream>> HostDrive::Stage(const DosPath& path) {
     const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".qev" +
                                                   std::to_string(::getpid()) + "-" + std::to_string(++counter));
     const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd >= 0) return std::unique_ptr<Stream>(new StagedStream(fd, temp, target, perms));
+    if (fd >= 0) return std::unique_ptr<Stream>(new StagedStream(fd, temp, target, perms, options_.sync));
     if (errno != EEXIST) return FromErrno(errno, Target::kDirectory);
   }
   return Error::kPathFileAccess;

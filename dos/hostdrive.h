@@ -30,6 +30,8 @@ class HostDrive : public Drive {
     std::filesystem::path overlay_dir;
     // Replaces the host's free-space figure (tests).
     std::function<Result<std::uint64_t>()> free_space;
+    // Replaces fsync(2) for staged outputs (tests count the waits).
+    std::function<int(int fd)> sync;
   };
 
   explicit HostDrive(std::filesystem::path root);

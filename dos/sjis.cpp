@@ -1,6 +1,7 @@
 // Shift-JIS <-> UTF-8 through iconv's CP932 table.
 #include "dos/detail/sjis.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -9,7 +10,9 @@ namespace dos::detail {
 namespace {
 
 std::optional<std::string> Convert(const char* to, const char* from, std::string_view in) {
-  if (in.empty()) return std::string();
+  // ASCII is the same in both (the usual host name): no conversion to open.
+  if (std::all_of(in.begin(), in.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(in);
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
   std::string out(in.size() * 4 + 16, '\0');

@@ -32,7 +32,9 @@ struct Grimage {
   int plane = 0;
   std::string buffer;         // header followed by the band's data bytes
   std::size_t data = 0;       // offset of the first data byte; 0 before any GRIMSET
-  std::array<std::uint32_t, 24> weight{};  // pins struck by a dot of band row r
+  // The pins a dot of band row r strikes: bits pin_bits[r] of the column's
+  // byte pin_byte[r] (0-2).
+  std::array<std::uint8_t, 24> pin_byte{}, pin_bits{};
 };
 
 Grimage& State() {
@@ -62,19 +64,24 @@ std::string GRIMSET(std::int16_t& x1, std::int16_t& x2, std::int16_t m, std::int
   const int columns = m * ((g.c2 - g.c1) * 8 + 8);  // printer columns of a band
   const std::size_t n = static_cast<std::size_t>(m) * 24 * static_cast<std::size_t>(g.c2 - g.c1 + 1);
   const bool escp = kind == "E";
-  g.weight.fill(0);
+  g.pin_byte.fill(0);
+  g.pin_bits.fill(0);
   for (int r = 0; r < 24 / m; ++r) {
     // The 24 pins as bits of three bytes, byte 0 (the top pins) in the low
-    // eight bits.
+    // eight bits; one or two pins of one byte for each row.
+    std::uint32_t weight;
     if (escp && m == 1) {
-      g.weight[r] = 1u << (8 * (r / 8) + 7 - r % 8);
+      weight = 1u << (8 * (r / 8) + 7 - r % 8);
     } else if (escp) {
-      g.weight[r] = 3u << (8 * (r / 4) + 6 - 2 * (r % 4));
+      weight = 3u << (8 * (r / 4) + 6 - 2 * (r % 4));
     } else if (m == 1) {
-      g.weight[r] = 1u << r;
+      weight = 1u << r;
     } else {
-      g.weight[r] = 3u << (2 * r);
+      weight = 3u << (2 * r);
     }
+    const int byte = weight >= 1u << 16 ? 2 : weight >= 1u << 8 ? 1 : 0;
+    g.pin_byte[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(byte);
+    g.pin_bits[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(weight >> (8 * byte));
   }
   if (escp) {
     g.buffer = std::string("\x1B\x2A\x27", 3);
@@ -96,21 +103,21 @@ std::string GRIMLINE(std::int16_t y) {
   const auto plane = rt::Machine().graphics().Plane(g.plane);
   const int rows = 24 / g.m;
   const std::size_t col_bytes = 3 * static_cast<std::size_t>(g.m);
+  const int r0 = std::max(0, -static_cast<int>(y)), r1 = std::min(rows, kRows - static_cast<int>(y));
   for (int c = g.c1; c <= g.c2; ++c) {
-    std::array<std::uint32_t, 8> acc{};
-    for (int r = 0; r < rows; ++r) {
-      const int row = y + r;
-      if (row < 0 || row >= kRows) continue;
-      const std::uint8_t bits = plane[static_cast<std::size_t>(row) * kRowBytes + static_cast<std::size_t>(c)];
-      for (int dot = 0; dot < 8; ++dot)
-        if (bits & (0x80 >> dot)) acc[dot] += g.weight[r];
+    // pins[b], lane d: byte b of the printer column of dot d (the pins of
+    // different rows are different bits, so the products never carry).
+    std::uint64_t pins[3] = {0, 0, 0};
+    for (int r = r0; r < r1; ++r) {
+      const std::uint8_t bits = plane[static_cast<std::size_t>(y + r) * kRowBytes + static_cast<std::size_t>(c)];
+      pins[g.pin_byte[static_cast<std::size_t>(r)]] |= pc98::kDotLanes[bits] * g.pin_bits[static_cast<std::size_t>(r)];
     }
+    if ((pins[0] | pins[1] | pins[2]) == 0) continue;
     const std::size_t at = g.data + static_cast<std::size_t>(c - g.c1) * 24 * static_cast<std::size_t>(g.m);
     for (int dot = 0; dot < 8; ++dot) {
-      if (acc[dot] == 0) continue;
       for (int copy = 0; copy < g.m; ++copy) {
         const std::size_t p = at + static_cast<std::size_t>(dot) * col_bytes + 3 * static_cast<std::size_t>(copy);
-        for (int b = 0; b < 3; ++b) g.buffer[p + b] = static_cast<char>((acc[dot] >> (8 * b)) & 0xFF);
+        for (int b = 0; b < 3; ++b) g.buffer[p + b] = static_cast<char>(pins[b] >> (8 * dot) & 0xFF);
       }
     }
   }

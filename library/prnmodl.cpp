@@ -231,9 +231,7 @@ bool PRNGUARD(const std::function<void()>& printout) {
     code = e.code();
   }
   rt::Beep();
-  std::string line = kPrintFailed;
-  line.replace(line.find('@'), 1, std::to_string(code));
-  rt::Print(line);
+  rt::Print(detail::WithName(kPrintFailed, std::to_string(code)));
   ANYKEY();  // read before the screen moves on
   return false;
 }

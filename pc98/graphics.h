@@ -40,6 +40,18 @@
 
 namespace pc98 {
 
+// The eight dots of a plane byte b in the lanes of a 64-bit word: dot d (bit
+// 7 - d of b, d = 0 the leftmost) as bit 8 d.  The words of the four planes
+// shifted by their plane numbers and OR-ed hold the colours of eight dots,
+// lane by lane; a lane times a byte value stays in its lane.
+inline constexpr std::array<std::uint64_t, 256> kDotLanes = [] {
+  std::array<std::uint64_t, 256> t{};
+  for (unsigned b = 0; b < 256; ++b)
+    for (unsigned d = 0; d < 8; ++d)
+      if (b & (0x80u >> d)) t[b] |= std::uint64_t{1} << (8 * d);
+  return t;
+}();
+
 class Graphics {
  public:
   static constexpr int kWidth = 640;

@@ -1,6 +1,10 @@
 #include "pc98/machine.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
+#include <type_traits>
 #include <stdexcept>
 
 namespace pc98 {
@@ -19,17 +23,6 @@ constexpr std::array<std::uint32_t, 16> kPalette = {
     Rgb(85, 85, 85),    Rgb(0, 0, 128),     Rgb(0, 128, 0),     Rgb(0, 128, 128),
     Rgb(128, 0, 0),     Rgb(128, 0, 128),   Rgb(128, 128, 0),   Rgb(128, 128, 128),
 };
-
-// spread[b]: bit 7 - i of b moved to bit 4i, so that four planes OR-ed
-// together give the eight colours of a byte column as nibbles.
-constexpr std::array<std::uint32_t, 256> MakeSpread() {
-  std::array<std::uint32_t, 256> t{};
-  for (unsigned b = 0; b < 256; ++b)
-    for (unsigned i = 0; i < 8; ++i)
-      if (b & (0x80u >> i)) t[b] |= 1u << (4 * i);
-  return t;
-}
-constexpr std::array<std::uint32_t, 256> kSpread = MakeSpread();
 
 }  // namespace
 
@@ -61,21 +54,28 @@ std::optional<KeyEvent> Machine::PollKey() {
 
 std::uint32_t Machine::PaletteColour(int c) { return kPalette[static_cast<std::size_t>(c & 15)]; }
 
-void Machine::Compose(std::span<std::uint32_t, kFramePixels> out, bool blink_on) const {
+template <class Dot, class Colour>
+void Machine::ComposeInto(Dot* out, Colour colour, bool blink_on) const {
   // Graphics.
+  const Dot background = colour(0);
   if (graphics_.shown()) {
     const auto p0 = graphics_.Plane(0), p1 = graphics_.Plane(1), p2 = graphics_.Plane(2), p3 = graphics_.Plane(3);
     for (std::size_t i = 0; i < static_cast<std::size_t>(Graphics::kPlaneBytes); ++i) {
-      std::uint32_t* px = out.data() + i * 8;
-      const std::uint32_t n = kSpread[p0[i]] | kSpread[p1[i]] << 1 | kSpread[p2[i]] << 2 | kSpread[p3[i]] << 3;
-      if (n == 0) {
-        for (int k = 0; k < 8; ++k) px[k] = kPalette[0];
+      Dot* px = out + i * 8;
+      // Lane d the entry of dot d.
+      std::uint64_t e = kDotLanes[p0[i]] | kDotLanes[p1[i]] << 1 | kDotLanes[p2[i]] << 2 | kDotLanes[p3[i]] << 3;
+      if constexpr (std::is_same_v<Dot, std::uint8_t>) {
+        // The entries as they are (colour is the identity): eight at once.
+        if constexpr (std::endian::native == std::endian::big) e = __builtin_bswap64(e);
+        std::memcpy(px, &e, sizeof e);
+      } else if (e == 0) {
+        for (int k = 0; k < 8; ++k) px[k] = background;
       } else {
-        for (int k = 0; k < 8; ++k) px[k] = kPalette[(n >> (4 * k)) & 15];
+        for (int k = 0; k < 8; ++k) px[k] = colour(static_cast<unsigned>(e >> (8 * k)) & 15);
       }
     }
   } else {
-    std::fill(out.begin(), out.end(), kPalette[0]);
+    std::fill(out, out + kFramePixels, background);
   }
 
   // Text over it.
@@ -90,20 +90,27 @@ void Machine::Compose(std::span<std::uint32_t, kFramePixels> out, bool blink_on)
       if (blink && !blink_on && !cursor_here) continue;
       const Glyph& g = c.kind == Cell::Kind::kAnk ? chars_.Ank(c.ank) : chars_.Kanji(c.jis);
       const int shift = c.kind == Cell::Kind::kRight ? 0 : 8;
-      const std::uint32_t colour = kPalette[c.attr & 7];
-      std::uint32_t* base = out.data() + static_cast<std::size_t>((row - 1) * 16) * kFrameWidth +
-                            static_cast<std::size_t>((col - 1) * 8);
+      const Dot ink = colour(c.attr & 7);
+      Dot* base = out + static_cast<std::size_t>((row - 1) * 16) * kFrameWidth + static_cast<std::size_t>((col - 1) * 8);
       for (int y = 0; y < 16; ++y) {
         unsigned bits = (blink && !blink_on) ? 0u : (g.rows[static_cast<std::size_t>(y)] >> shift) & 0xFFu;
         if (reverse) bits = ~bits & 0xFFu;
         if (cursor_here && y >= 14) bits = 0xFF;
         if (!bits) continue;
-        std::uint32_t* px = base + static_cast<std::size_t>(y) * kFrameWidth;
+        Dot* px = base + static_cast<std::size_t>(y) * kFrameWidth;
         for (int k = 0; k < 8; ++k)
-          if (bits & (0x80u >> k)) px[k] = colour;
+          if (bits & (0x80u >> k)) px[k] = ink;
       }
     }
   }
+}
+
+void Machine::Compose(std::span<std::uint32_t, kFramePixels> out, bool blink_on) const {
+  ComposeInto(out.data(), [](unsigned c) { return kPalette[c]; }, blink_on);
+}
+
+void Machine::ComposeIndexed(std::span<std::uint8_t, kFramePixels> out, bool blink_on) const {
+  ComposeInto(out.data(), [](unsigned c) { return static_cast<std::uint8_t>(c); }, blink_on);
 }
 
 }  // namespace pc98

@@ -96,10 +96,17 @@ class Machine {
   // through its character; blinking cells and the cursor mark are shown when
   // blink_on and left out otherwise.
   void Compose(std::span<std::uint32_t, kFramePixels> rgba, bool blink_on = true) const;
+  // The same picture as palette entries: each dot the entry (0-15) whose
+  // PaletteColour Compose gives it.
+  void ComposeIndexed(std::span<std::uint8_t, kFramePixels> entries, bool blink_on = true) const;
   // The colour of palette entry c (0-15) as a pixel value.
   static std::uint32_t PaletteColour(int c);
 
  private:
+  // Both pictures: dots of type Dot, entry c written as colour(c).
+  template <class Dot, class Colour>
+  void ComposeInto(Dot* out, Colour colour, bool blink_on) const;
+
   std::shared_ptr<const Font> font_;
   CharGen chars_;
   TextScreen text_;

@@ -2,10 +2,11 @@
 
 #include <iconv.h>
 
-#include <array>
 #include <cerrno>
 #include <stdexcept>
 #include <vector>
+
+#include "pc98/cp932_decode.h"
 
 namespace pc98 {
 
@@ -47,45 +48,6 @@ class Iconv {
   iconv_t cd_;
 };
 
-char32_t DecodeUtf32(const std::string& s) {
-  if (s.size() != 4) return 0;
-  return static_cast<char32_t>(static_cast<std::uint8_t>(s[0])) |
-         static_cast<char32_t>(static_cast<std::uint8_t>(s[1])) << 8 |
-         static_cast<char32_t>(static_cast<std::uint8_t>(s[2])) << 16 |
-         static_cast<char32_t>(static_cast<std::uint8_t>(s[3])) << 24;
-}
-
-struct Tables {
-  std::array<char32_t, 94 * 94> jis{};
-  std::array<char32_t, 256> ank{};
-};
-
-// Built once through iconv and never changed afterwards.
-const Tables& CodeTables() {
-  static const Tables t = [] {
-    Tables r;
-    Iconv cv("UTF-32LE", "CP932");
-    std::string out;
-    for (int row = 0x21; row <= 0x7E; ++row) {
-      for (int cell = 0x21; cell <= 0x7E; ++cell) {
-        const auto jis = static_cast<std::uint16_t>(row << 8 | cell);
-        if ((row >= 0x29 && row <= 0x2C) || row == 0x76 || row == 0x77) continue;  // ours
-        const std::uint16_t s = JisToSjis(jis);
-        const char in[2] = {static_cast<char>(s >> 8), static_cast<char>(s & 0xFF)};
-        if (cv.Convert(std::string_view(in, 2), out))
-          r.jis[static_cast<std::size_t>((row - 0x21) * 94 + (cell - 0x21))] = DecodeUtf32(out);
-      }
-    }
-    for (int b = 0x20; b <= 0xDF; ++b) {
-      if (b >= 0x7F && b <= 0xA0) continue;
-      const char in = static_cast<char>(b);
-      if (cv.Convert(std::string_view(&in, 1), out)) r.ank[static_cast<std::size_t>(b)] = DecodeUtf32(out);
-    }
-    return r;
-  }();
-  return t;
-}
-
 }  // namespace
 
 bool IsLeadByte(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
@@ -126,10 +88,17 @@ bool IsValidJis(std::uint16_t jis) {
 
 char32_t JisToUnicode(std::uint16_t jis) {
   if (!IsValidJis(jis)) return 0;
-  return CodeTables().jis[static_cast<std::size_t>(((jis >> 8) - 0x21) * 94 + ((jis & 0xFF) - 0x21))];
+  const int row = jis >> 8;
+  if ((row >= 0x29 && row <= 0x2C) || row == 0x76 || row == 0x77) return 0;  // ours
+  const std::uint16_t s = JisToSjis(jis);
+  const int lead = s >> 8;
+  return detail::kCp932Double[lead < 0xA0 ? lead - 0x81 : lead - 0xE0 + 31][(s & 0xFF) - 0x40];
 }
 
-char32_t AnkToUnicode(std::uint8_t b) { return CodeTables().ank[b]; }
+char32_t AnkToUnicode(std::uint8_t b) {
+  if (b < 0x20 || b > 0xDF || (b >= 0x7F && b <= 0xA0)) return 0;
+  return detail::kCp932Single[b];
+}
 
 std::string Utf8(char32_t c) {
   std::string s;

@@ -115,10 +115,18 @@ auto Read(Channel& ch, F&& f) {
   }
 }
 
+// The position of the last CR or LF of s, npos when it has none.  A plain
+// scan from the end: the bit-image bands printed through a channel are long.
+std::size_t LastLineEnd(std::string_view s) {
+  for (std::size_t i = s.size(); i-- > 0;)
+    if (s[i] == '\r' || s[i] == '\n') return i;
+  return std::string_view::npos;
+}
+
 void Emit(Channel& ch, const std::string& out) {
   if (out.empty()) return;
   Check(ch.file.Write(out));
-  const std::size_t last = out.find_last_of("\r\n");
+  const std::size_t last = LastLineEnd(out);
   ch.column = last == std::string::npos ? ch.column + out.size() : out.size() - last - 1;
 }
 
@@ -128,7 +136,7 @@ void ChannelItems(int n, std::span<const PrintItem> items, LineEnd end) {
   std::uint64_t col = ch.column;  // bytes since the line end
   auto append = [&](std::string_view s) {
     out += s;
-    const std::size_t last = s.find_last_of("\r\n");
+    const std::size_t last = LastLineEnd(s);
     col = last == std::string_view::npos ? col + s.size() : s.size() - last - 1;
   };
   for (const PrintItem& it : items) {

@@ -158,8 +158,8 @@ bool FiniteOutput(const std::string& name, std::initializer_list<const rt::Array
       if (!std::isfinite((*a)(i))) {
         rt::Close(kOutputChannel);
         rt::Beep();
-        std::string line = t::kNotFiniteOut;
-        line.replace(line.find('@'), 1, name);
+        std::string line = t::kNotFiniteOut;  // "@" as a character, not the trail byte of "ァ"
+        line.replace(rt::InStr(line, "@") - 1, 1, name);
         rt::Print(line);
         return false;
       }

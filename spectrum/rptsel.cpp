@@ -19,6 +19,7 @@
 #include "runtime/error.h"
 #include "runtime/input.h"
 #include "runtime/run.h"
+#include "runtime/strings.h"
 #include "spectrum/detail/report_texts.h"
 #include "spectrum/qevomio_dialog.h"
 
@@ -55,8 +56,6 @@ std::vector<std::uint8_t> Get(std::uint64_t offset, std::size_t n) {
   rt::Get(kChannel, offset + 1, buf);
   return buf;
 }
-
-void Put(std::uint64_t offset, std::span<const std::uint8_t> bytes) { rt::Put(kChannel, offset + 1, bytes); }
 
 }  // namespace
 
@@ -173,42 +172,43 @@ void SCRSAVE(std::int16_t n, std::int16_t x0) {
   detail::SavedCopiesOpen();
   rt::Color(1);
   rt::Print(t::kSaving, rt::kNoEnd);
-  // The file as it is, with the copy added, is written anew beside it and
-  // takes its place only when whole: a failed write (a full disk) loses
-  // this copy, never the copies saved before it.
-  std::vector<std::uint8_t> image(static_cast<std::size_t>(std::min<std::uint64_t>(rt::Lof(kChannel), 1u << 24)));
-  if (!image.empty()) rt::Get(kChannel, 1, image);
-  rt::Close(kChannel);
-  if (image.size() < static_cast<std::size_t>(kImages)) image.resize(static_cast<std::size_t>(kImages), 0);
-  const std::int32_t p = rt::GetI32(image, 0);
-  const std::size_t end = static_cast<std::size_t>(kImages) + static_cast<std::size_t>(std::max(p, 0)) +
-                          static_cast<std::size_t>(kBands) * static_cast<std::size_t>(length);
-  if (image.size() < end) image.resize(end, 0);
-  const std::size_t at = 8 * static_cast<std::size_t>(n) - 4;
-  rt::PutI16(image, at, length);
-  rt::PutI16(image, at + 2, kBands);
-  rt::PutI32(image, at + 4, p);
-  for (int b = 0; b < kBands; ++b) {
-    const std::string band = lib::GRIMLINE(static_cast<std::int16_t>(24 * b));
-    const std::size_t off = static_cast<std::size_t>(kImages) + static_cast<std::size_t>(std::max(p, 0)) +
-                            static_cast<std::size_t>(b) * static_cast<std::size_t>(length);
-    std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(off), length, 0);
-    std::copy_n(band.begin(), std::min<std::size_t>(band.size(), static_cast<std::size_t>(length)),
-                image.begin() + static_cast<std::ptrdiff_t>(off));
-  }
-  rt::PutI32(image, 0, p + kBands * length);
+  // The copy goes after the images saved so far, and only then into the
+  // index: a failed write (a full disk) loses this copy, never the copies
+  // saved before it, which the index still describes as they were.
+  std::vector<std::uint8_t> index(static_cast<std::size_t>(kImages));
   bool saved = true;
   try {
-    rt::OpenStaged(detail::SavedCopiesName(), kChannel);
-    rt::Put(kChannel, 1, image);
-    rt::Commit(kChannel);
+    const bool had_index = rt::Lof(kChannel) >= static_cast<std::uint64_t>(kImages);
+    rt::Get(kChannel, 1, index);  // zeros past the end of the file
+    // (An index made by anything else is held to the size five copies can
+    // reach, whatever it says.)
+    const std::int32_t p = std::clamp<std::int32_t>(rt::GetI32(index, 0), 0, 1 << 24);
+    const std::uint64_t from = static_cast<std::uint64_t>(kImages) + static_cast<std::uint64_t>(p);
+    std::vector<std::uint8_t> bands(static_cast<std::size_t>(kBands) * static_cast<std::size_t>(length), 0);
+    for (int b = 0; b < kBands; ++b) {
+      const std::string band = lib::GRIMLINE(static_cast<std::int16_t>(24 * b));
+      std::copy_n(band.begin(), std::min<std::size_t>(band.size(), static_cast<std::size_t>(length)),
+                  bands.begin() + static_cast<std::ptrdiff_t>(b) * length);
+    }
+    // The index's room is taken first, so that writing it last needs no
+    // more of the disk.
+    if (!had_index) rt::Put(kChannel, 1, index);
+    rt::Put(kChannel, from + 1, bands);
+    const std::size_t at = 8 * static_cast<std::size_t>(n) - 4;
+    rt::PutI16(index, at, length);
+    rt::PutI16(index, at + 2, kBands);
+    rt::PutI32(index, at + 4, p);
+    rt::PutI32(index, 0, p + kBands * length);
+    rt::Put(kChannel, 1, index);
+    rt::Close(kChannel);
   } catch (const rt::RuntimeError& e) {
     rt::Close(kChannel);
     saved = false;
     rt::Locate(rt::CsrLin(), 1);
     rt::Beep();
+    // (The "@" found as a character: the trail byte of "ァ" is 40h too.)
     std::string line = t::kCopyNotSaved;
-    line.replace(line.find('@'), 1, detail::SavedCopiesName());
+    line.replace(rt::InStr(line, "@") - 1, 1, detail::SavedCopiesName());
     rt::Print(line + " (ERR=" + std::to_string(e.code()) + ")");
   }
   rt::Locate(rt::CsrLin(), 1);

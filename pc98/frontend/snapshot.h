@@ -1,7 +1,8 @@
 // Screen pictures: name.txt, the 25 rows of the text screen as the screen
 // shows them in UTF-8 (TextScreen::Utf8Lines: the label row on row 25 while
 // shown, trailing blanks removed), and name.png, the composed picture
-// (Machine::Compose with blinking text shown), 640 x 400 RGB.
+// (Machine::Compose with blinking text shown), 640 x 400 dots in the
+// machine's 16 colours.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,8 @@ namespace pc98 {
 // half-written picture; failures throw std::runtime_error naming the file.
 void WriteSnapshot(const Machine& m, const std::filesystem::path& dir, std::string_view name);
 
-// A 640 x 400 frame (Machine::Compose layout) as an RGB PNG file.
-void WritePng(const std::filesystem::path& file, std::span<const std::uint32_t, Machine::kFramePixels> rgba);
+// A 640 x 400 frame of palette entries (Machine::ComposeIndexed) as a PNG
+// file with the machine's palette, four bits a dot.
+void WritePng(const std::filesystem::path& file, std::span<const std::uint8_t, Machine::kFramePixels> entries);
 
 }  // namespace pc98

@@ -133,8 +133,11 @@ TEST_F(Feff, ChoiceShowsTheBoxAndSkipKeepsTheLastName) {
     EXPECT_NE(s.find(want), std::string::npos) << want << "\n" << s;
   }
   // Every box row is 80 columns: the right line stands in column 79.
-  for (const std::string& row : libtest::Rows(s))
-    if (row.rfind("│", 0) == 0 || row.rfind("┌", 0) == 0) EXPECT_EQ(pc98::Utf8ToSjis(row)->size(), 80u) << row;
+  for (const std::string& row : libtest::Rows(s)) {
+    if (row.rfind("│", 0) == 0 || row.rfind("┌", 0) == 0) {
+      EXPECT_EQ(pc98::Utf8ToSjis(row)->size(), 80u) << row;
+    }
+  }
   EXPECT_EQ(libtest::Count(s, "散乱原子 "), 2);  // atoms 1 and 2, not the absorber
 
   // "*SKIP" (any case): 0, and the name last chosen stays for key 10.

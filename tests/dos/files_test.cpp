@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <iterator>
+
 #include "dos/memdrive.h"
 #include "dos_test_util.h"
 
@@ -268,6 +271,47 @@ TEST_F(Files, StagedOutputsTakeThePlaceOfTheirNameOnlyWhenCommitted) {
   EXPECT_EQ(k->Write("abc"), Error::kNone);
   EXPECT_EQ(k->Commit(), Error::kNone);
   EXPECT_EQ(*m->Contents("\\X.CHI"), "abc");
+}
+
+// What a commit waits for: an output that replaces old contents is written
+// out to the disk first (and a failing write-out keeps the old file); a new
+// name or an empty old file is put in place at once.
+TEST(StagedFiles, OnlyOldContentsAreWorthTheWaitForTheDisk) {
+  TempDir tmp;
+  int syncs = 0;
+  bool fail = false;
+  dos::HostDrive::Options o;
+  o.sync = [&](int) {
+    ++syncs;
+    if (!fail) return 0;
+    errno = EIO;
+    return -1;
+  };
+  auto d = dostest::DosOn('B', tmp.path(), o);
+  WriteFile(tmp / "OLD.FT", "old");
+  WriteFile(tmp / "EMPTY.FT", "");
+  struct Case {
+    const char* name;
+    int syncs;
+  } cases[] = {{"B:NEW.FT", 0}, {"B:EMPTY.FT", 0}, {"B:OLD.FT", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    syncs = 0;
+    auto f = d->OpenStaged(c.name);
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(f->Write("written"), Error::kNone);
+    EXPECT_EQ(f->Commit(), Error::kNone);
+    EXPECT_EQ(syncs, c.syncs);
+    EXPECT_EQ(ReadFile(tmp / (c.name + 2)), "written");
+  }
+  fail = true;
+  WriteFile(tmp / "OLD.FT", "old");
+  auto f = d->OpenStaged("B:OLD.FT");
+  ASSERT_TRUE(f.ok());
+  EXPECT_EQ(f->Write("lost"), Error::kNone);
+  EXPECT_NE(f->Commit(), Error::kNone);
+  EXPECT_EQ(ReadFile(tmp / "OLD.FT"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 3);  // no staged file left
 }
 
 }  // namespace

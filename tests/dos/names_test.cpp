@@ -1,10 +1,14 @@
 // DOS names: parsing, 8.3 cutting, Shift-JIS, wildcards, host-name aliases.
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <map>
 #include <set>
+#include <string>
 
 #include "dos/detail/names.h"
+#include "dos/detail/sjis.h"
 
 namespace {
 
@@ -156,6 +160,28 @@ TEST(DosNames, HostNamesGetDosNamesOrAliases) {
   // Every DOS name is unique.
   std::set<std::string> seen;
   for (const auto& m : mapped) EXPECT_TRUE(seen.insert(m.dos).second) << m.dos;
+}
+
+// ASCII is the same in Shift-JIS and UTF-8 (as iconv's CP932 has it, the
+// backslash and the tilde included); the other characters go through it.
+TEST(DosNames, AsciiNamesNeedNoConversion) {
+  iconv_t to_utf8 = iconv_open("UTF-8", "CP932");
+  ASSERT_NE(to_utf8, reinterpret_cast<iconv_t>(-1));
+  for (int c = 1; c < 0x80; ++c) {
+    const std::string s(1, static_cast<char>(c));
+    char in = s[0], out[8];
+    char* ip = &in;
+    char* op = out;
+    std::size_t il = 1, ol = sizeof out;
+    ASSERT_NE(iconv(to_utf8, &ip, &il, &op, &ol), static_cast<std::size_t>(-1)) << c;
+    EXPECT_EQ(std::string(out, static_cast<std::size_t>(op - out)), s) << c;
+    EXPECT_EQ(dos::detail::SjisToUtf8(s), s) << c;
+    EXPECT_EQ(dos::detail::Utf8ToSjis(s), s) << c;
+  }
+  iconv_close(to_utf8);
+  EXPECT_EQ(dos::detail::SjisToUtf8("A\\\x8e\x8e\x97\xbf.CHI"), "A\\\xe8\xa9\xa6\xe6\x96\x99.CHI");
+  EXPECT_EQ(dos::detail::Utf8ToSjis("\xe8\xa9\xa6~.CHI"), "\x8e\x8e~.CHI");
+  EXPECT_EQ(dos::detail::Utf8ToSjis("caf\xc3\xa9"), std::nullopt);
 }
 
 // Many names on one stem: numbered in byte order past the real names that

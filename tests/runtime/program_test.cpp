@@ -77,9 +77,9 @@ TEST_F(Program, AnUnhandledErrorIsReportedWithItsPlaceAndAKeyWait) {
 TEST_F(Program, AnyExceptionIsReportedAndTheTemporaryFilesRemoved) {
   Start("x");
   const int code = run->Run([] {
-    rt::Open("A:\QEVTEMP.$$$", dos::OpenMode::kOutput, 5);
+    rt::Open("A:\\QEVTEMP.$$$", dos::OpenMode::kOutput, 5);
     rt::Close(5);
-    rt::TempFile("A:\QEVTEMP.$$$");
+    rt::TempFile("A:\\QEVTEMP.$$$");
     rt::Place here("PLOTFT");
     throw std::invalid_argument("pc98: empty or infinite world window");
   });

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "dos/hostdrive.h"
+#include "dos/memdrive.h"
 #include "library/dectab.h"
 #include "library/hardcopy.h"
 #include "library/printer.h"
@@ -306,6 +307,40 @@ TEST_F(Report, SavedCopiesLieAtTheirOffsetsBandForBand) {
     EXPECT_EQ(rt::GetI32(bytes, 0), total);
     EXPECT_EQ(file.size(), 44u + static_cast<std::size_t>(total));
   }
+}
+
+// A copy the disk has no room for is not saved, with the message, and the
+// copies saved before it stay whole and indexed.
+TEST_F(Report, ACopyWithoutRoomLeavesTheCopiesBeforeIt) {
+  Begin('E', 80);
+  const int length = 24 * 80 + 5;
+  auto mem = std::make_unique<dos::MemDrive>(44 + 2 * 17 * length + 17 * length / 2);
+  dos::MemDrive* a = mem.get();
+  ASSERT_EQ(a->AddFile("\\QEVTEMP.$$$", ""), dos::Error::kNone);
+  pr->run->dos().Mount('A', std::move(mem));
+  std::map<int, Plane> screens;
+  for (int n : {1, 2, 3}) {
+    screens[n] = DrawScreen(n);
+    rt::Locate(5, 1);
+    EXPECT_EQ(pr->run->Run([&] { spectrum::SCRSAVE(static_cast<std::int16_t>(n), 0); }), 0);
+    EXPECT_FALSE(rt::IsOpen(5));
+    if (n < 3) EXPECT_EQ(pr->run->Row(5), "保存終了") << n;
+  }
+  EXPECT_NE(pr->run->Screen().find("画面のコピーを一時ファイル A:\\QEVTEMP.$$$ に保存できませんでした。 (ERR=61)"),
+            std::string::npos)
+      << pr->run->Screen();
+  const std::string file = *a->Contents("\\QEVTEMP.$$$");
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+  EXPECT_EQ(rt::GetI32(bytes, 0), 2 * 17 * length);
+  for (int n : {1, 2}) {
+    EXPECT_EQ(rt::GetI16(bytes, 8 * static_cast<std::size_t>(n) - 4), length);
+    EXPECT_EQ(rt::GetI32(bytes, 8 * static_cast<std::size_t>(n)), (n - 1) * 17 * length);
+    for (int b = 0; b < 17; ++b)
+      ASSERT_EQ(file.substr(44 + static_cast<std::size_t>(((n - 1) * 17 + b) * length), static_cast<std::size_t>(length)),
+                ExpectedBand(screens[n], 'E', 0, 24 * b))
+          << "copy " << n << " band " << b;
+  }
+  EXPECT_EQ(rt::GetI16(bytes, 20), 0);  // no entry for copy 3
 }
 
 TEST_F(Report, TheImmediateCopyPrintsColumns237To639) {
