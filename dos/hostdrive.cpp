@@ -220,14 +220,18 @@ Result<HostDrive::Found> HostDrive::Lookup(const DosPath& path) const {
       return f;
     }
     f.entry = cur / it->host;
-    f.real = RealPath(f.entry);
-    if (f.real.empty()) {
-      struct stat lst;
-      if (::lstat(f.entry.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) return Error::kPathFileAccess;
-      return FromErrno(errno);
+    struct stat lst;
+    if (::lstat(f.entry.c_str(), &lst) != 0) return FromErrno(errno);
+    if (S_ISLNK(lst.st_mode)) {
+      // A link is followed only to a place inside the drive.
+      f.real = RealPath(f.entry);
+      if (f.real.empty()) return Error::kPathFileAccess;
+      if (!Within(f.real, limit)) return Error::kPathFileAccess;
+      if (::stat(f.real.c_str(), &f.st) != 0) return FromErrno(errno);
+    } else {
+      f.real = f.entry;  // in a directory already resolved
+      f.st = lst;
     }
-    if (!Within(f.real, limit)) return Error::kPathFileAccess;
-    if (::stat(f.real.c_str(), &f.st) != 0) return FromErrno(errno);
     if (!last && !S_ISDIR(f.st.st_mode)) return Error::kPathNotFound;
   }
   return f;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <type_traits>
 #include <stdexcept>
+#include <string>
 
 namespace pc98 {
 
@@ -54,16 +55,20 @@ std::optional<KeyEvent> Machine::PollKey() {
 
 std::uint32_t Machine::PaletteColour(int c) { return kPalette[static_cast<std::size_t>(c & 15)]; }
 
+static_assert(Machine::kBandPixels * TextScreen::kRows == Machine::kFramePixels);
+
 template <class Dot, class Colour>
-void Machine::ComposeInto(Dot* out, Colour colour, bool blink_on) const {
+void Machine::ComposeRow(int row, Dot* out, Colour colour, bool blink_on) const {
   // Graphics.
   const Dot background = colour(0);
   if (graphics_.shown()) {
     const auto p0 = graphics_.Plane(0), p1 = graphics_.Plane(1), p2 = graphics_.Plane(2), p3 = graphics_.Plane(3);
-    for (std::size_t i = 0; i < static_cast<std::size_t>(Graphics::kPlaneBytes); ++i) {
+    const std::size_t first = static_cast<std::size_t>(row - 1) * (kBandPixels / 8);
+    for (std::size_t i = 0; i < kBandPixels / 8; ++i) {
       Dot* px = out + i * 8;
       // Lane d the entry of dot d.
-      std::uint64_t e = kDotLanes[p0[i]] | kDotLanes[p1[i]] << 1 | kDotLanes[p2[i]] << 2 | kDotLanes[p3[i]] << 3;
+      const std::size_t b = first + i;
+      std::uint64_t e = kDotLanes[p0[b]] | kDotLanes[p1[b]] << 1 | kDotLanes[p2[b]] << 2 | kDotLanes[p3[b]] << 3;
       if constexpr (std::is_same_v<Dot, std::uint8_t>) {
         // The entries as they are (colour is the identity): eight at once.
         if constexpr (std::endian::native == std::endian::big) e = __builtin_bswap64(e);
@@ -75,42 +80,43 @@ void Machine::ComposeInto(Dot* out, Colour colour, bool blink_on) const {
       }
     }
   } else {
-    std::fill(out, out + kFramePixels, background);
+    std::fill(out, out + kBandPixels, background);
   }
 
   // Text over it.
   const TextScreen::Pos cur = text_.cursor();
   const bool show_cursor = blink_on && text_.cursor_visible();
-  for (int row = 1; row <= TextScreen::kRows; ++row) {
-    const auto cells = text_.DisplayRow(row);
-    for (int col = 1; col <= TextScreen::kCols; ++col) {
-      const Cell& c = cells[static_cast<std::size_t>(col - 1)];
-      const bool blink = c.attr & 16, reverse = c.attr & 8;
-      const bool cursor_here = show_cursor && cur.row == row && cur.col == col;
-      if (blink && !blink_on && !cursor_here) continue;
-      const Glyph& g = c.kind == Cell::Kind::kAnk ? chars_.Ank(c.ank) : chars_.Kanji(c.jis);
-      const int shift = c.kind == Cell::Kind::kRight ? 0 : 8;
-      const Dot ink = colour(c.attr & 7);
-      Dot* base = out + static_cast<std::size_t>((row - 1) * 16) * kFrameWidth + static_cast<std::size_t>((col - 1) * 8);
-      for (int y = 0; y < 16; ++y) {
-        unsigned bits = (blink && !blink_on) ? 0u : (g.rows[static_cast<std::size_t>(y)] >> shift) & 0xFFu;
-        if (reverse) bits = ~bits & 0xFFu;
-        if (cursor_here && y >= 14) bits = 0xFF;
-        if (!bits) continue;
-        Dot* px = base + static_cast<std::size_t>(y) * kFrameWidth;
-        for (int k = 0; k < 8; ++k)
-          if (bits & (0x80u >> k)) px[k] = ink;
-      }
+  const auto cells = text_.DisplayRow(row);
+  for (int col = 1; col <= TextScreen::kCols; ++col) {
+    const Cell& c = cells[static_cast<std::size_t>(col - 1)];
+    const bool blink = c.attr & 16, reverse = c.attr & 8;
+    const bool cursor_here = show_cursor && cur.row == row && cur.col == col;
+    if (blink && !blink_on && !cursor_here) continue;
+    const Glyph& g = c.kind == Cell::Kind::kAnk ? chars_.Ank(c.ank) : chars_.Kanji(c.jis);
+    const int shift = c.kind == Cell::Kind::kRight ? 0 : 8;
+    const Dot ink = colour(c.attr & 7);
+    Dot* base = out + static_cast<std::size_t>((col - 1) * 8);
+    for (int y = 0; y < 16; ++y) {
+      unsigned bits = (blink && !blink_on) ? 0u : (g.rows[static_cast<std::size_t>(y)] >> shift) & 0xFFu;
+      if (reverse) bits = ~bits & 0xFFu;
+      if (cursor_here && y >= 14) bits = 0xFF;
+      if (!bits) continue;
+      Dot* px = base + static_cast<std::size_t>(y) * kFrameWidth;
+      for (int k = 0; k < 8; ++k)
+        if (bits & (0x80u >> k)) px[k] = ink;
     }
   }
 }
 
 void Machine::Compose(std::span<std::uint32_t, kFramePixels> out, bool blink_on) const {
-  ComposeInto(out.data(), [](unsigned c) { return kPalette[c]; }, blink_on);
+  for (int row = 1; row <= TextScreen::kRows; ++row)
+    ComposeRow(row, out.data() + static_cast<std::size_t>(row - 1) * kBandPixels,
+               [](unsigned c) { return kPalette[c]; }, blink_on);
 }
 
-void Machine::ComposeIndexed(std::span<std::uint8_t, kFramePixels> out, bool blink_on) const {
-  ComposeInto(out.data(), [](unsigned c) { return static_cast<std::uint8_t>(c); }, blink_on);
+void Machine::ComposeIndexed(int row, std::span<std::uint8_t, kBandPixels> out, bool blink_on) const {
+  if (row < 1 || row > TextScreen::kRows) throw std::out_of_range("pc98: no text row " + std::to_string(row));
+  ComposeRow(row, out.data(), [](unsigned c) { return static_cast<std::uint8_t>(c); }, blink_on);
 }
 
 }  // namespace pc98

@@ -55,6 +55,8 @@ class Machine {
   static constexpr int kFrameWidth = Graphics::kWidth;
   static constexpr int kFrameHeight = Graphics::kHeight;
   static constexpr std::size_t kFramePixels = static_cast<std::size_t>(kFrameWidth) * kFrameHeight;
+  // The dots under one text row: 16 dot rows.
+  static constexpr std::size_t kBandPixels = static_cast<std::size_t>(kFrameWidth) * 16;
 
   explicit Machine(const MachineConfig& config = {});
   Machine(const Machine&) = delete;
@@ -96,16 +98,17 @@ class Machine {
   // through its character; blinking cells and the cursor mark are shown when
   // blink_on and left out otherwise.
   void Compose(std::span<std::uint32_t, kFramePixels> rgba, bool blink_on = true) const;
-  // The same picture as palette entries: each dot the entry (0-15) whose
-  // PaletteColour Compose gives it.
-  void ComposeIndexed(std::span<std::uint8_t, kFramePixels> entries, bool blink_on = true) const;
+  // The 16 dot rows of text row row (1-25) of the same picture as palette
+  // entries: each dot the entry (0-15) whose PaletteColour Compose gives it.
+  void ComposeIndexed(int row, std::span<std::uint8_t, kBandPixels> entries, bool blink_on = true) const;
   // The colour of palette entry c (0-15) as a pixel value.
   static std::uint32_t PaletteColour(int c);
 
  private:
-  // Both pictures: dots of type Dot, entry c written as colour(c).
+  // Both pictures, a text row at a time: dots of type Dot, entry c written
+  // as colour(c).
   template <class Dot, class Colour>
-  void ComposeInto(Dot* out, Colour colour, bool blink_on) const;
+  void ComposeRow(int row, Dot* out, Colour colour, bool blink_on) const;
 
   std::shared_ptr<const Font> font_;
   CharGen chars_;

@@ -23,12 +23,10 @@ void Replace(const std::filesystem::path& tmp, const std::filesystem::path& file
   }
 }
 
-}  // namespace
-
-namespace {
-
-// libpng reports errors by longjmp: nothing here changes after setjmp.
-bool EncodePng(std::FILE* f, const std::uint8_t* entries, png_byte* row) {
+// libpng reports errors by longjmp: nothing here changes after setjmp.  The
+// picture is composed a text row at a time into band, written four bits a
+// dot through row.
+bool EncodePng(std::FILE* f, const Machine& m, std::uint8_t* band, png_byte* row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -37,8 +35,8 @@ bool EncodePng(std::FILE* f, const std::uint8_t* entries, png_byte* row) {
     return false;
   }
   png_init_io(png, f);
-  // Large flat areas: the fastest zlib level packs them well enough and
-  // keeps a replay with a picture per stage quick.
+  // Large flat areas: zlib's run-length packing at its fastest level packs
+  // them well enough and keeps a replay with a picture per stage quick.
   png_set_compression_level(png, 1);
   png_set_compression_strategy(png, Z_RLE);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
@@ -52,24 +50,29 @@ bool EncodePng(std::FILE* f, const std::uint8_t* entries, png_byte* row) {
   }
   png_set_PLTE(png, info, palette, 16);
   png_write_info(png, info);
-  for (int y = 0; y < Machine::kFrameHeight; ++y) {
-    const std::uint8_t* e = entries + static_cast<std::size_t>(y) * Machine::kFrameWidth;
-    for (int x = 0; x < Machine::kFrameWidth / 2; ++x) row[x] = static_cast<png_byte>(e[2 * x] << 4 | e[2 * x + 1]);
-    png_write_row(png, row);
+  for (int text_row = 1; text_row <= TextScreen::kRows; ++text_row) {
+    m.ComposeIndexed(text_row, std::span<std::uint8_t, Machine::kBandPixels>(band, Machine::kBandPixels), true);
+    for (std::size_t y = 0; y < Machine::kBandPixels / Machine::kFrameWidth; ++y) {
+      const std::uint8_t* e = band + y * Machine::kFrameWidth;
+      for (int x = 0; x < Machine::kFrameWidth / 2; ++x)
+        row[x] = static_cast<png_byte>(e[2 * x] << 4 | e[2 * x + 1]);
+      png_write_row(png, row);
+    }
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
 }
 
-}  // namespace
-
-void WritePng(const std::filesystem::path& file, std::span<const std::uint8_t, Machine::kFramePixels> entries) {
+// The machine's picture as a PNG file with its palette, written under a
+// temporary name and renamed.
+void WritePng(const std::filesystem::path& file, const Machine& m) {
   const std::filesystem::path tmp = file.string() + ".tmp";
   std::FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) throw std::runtime_error("pc98: cannot write " + tmp.string());
+  std::vector<std::uint8_t> band(Machine::kBandPixels);
   png_byte row[Machine::kFrameWidth / 2];
-  bool ok = EncodePng(f, entries.data(), row);
+  bool ok = EncodePng(f, m, band.data(), row);
   if (std::fclose(f) != 0) ok = false;
   if (!ok) {
     std::error_code ec;
@@ -78,6 +81,8 @@ void WritePng(const std::filesystem::path& file, std::span<const std::uint8_t, M
   }
   Replace(tmp, file);
 }
+
+}  // namespace
 
 void WriteSnapshot(const Machine& m, const std::filesystem::path& dir, std::string_view name) {
   std::error_code ec;
@@ -97,10 +102,7 @@ void WriteSnapshot(const Machine& m, const std::filesystem::path& dir, std::stri
   }
   Replace(tmp, txt);
 
-  std::vector<std::uint8_t> frame(Machine::kFramePixels);
-  const std::span<std::uint8_t, Machine::kFramePixels> entries(frame.data(), Machine::kFramePixels);
-  m.ComposeIndexed(entries, true);
-  WritePng(dir / (std::string(name) + ".png"), entries);
+  WritePng(dir / (std::string(name) + ".png"), m);
 }
 
 }  // namespace pc98

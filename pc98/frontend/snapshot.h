@@ -5,9 +5,7 @@
 // machine's 16 colours.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
-#include <span>
 #include <string_view>
 
 #include "pc98/machine.h"
@@ -18,9 +16,5 @@ namespace pc98 {
 // under a temporary name and then renamed, so a failed write leaves no
 // half-written picture; failures throw std::runtime_error naming the file.
 void WriteSnapshot(const Machine& m, const std::filesystem::path& dir, std::string_view name);
-
-// A 640 x 400 frame of palette entries (Machine::ComposeIndexed) as a PNG
-// file with the machine's palette, four bits a dot.
-void WritePng(const std::filesystem::path& file, std::span<const std::uint8_t, Machine::kFramePixels> entries);
 
 }  // namespace pc98

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,15 +46,25 @@ void FillScreen(Machine& m) {
   t.SetCursorVisible(true);
 }
 
+// The whole picture by palette entries, a text row at a time.
+std::vector<std::uint8_t> Entries(const Machine& m, bool blink) {
+  std::vector<std::uint8_t> entries(Machine::kFramePixels, 0xEE);
+  for (int row = 1; row <= 25; ++row)
+    m.ComposeIndexed(row,
+                     std::span<std::uint8_t, Machine::kBandPixels>(
+                         entries.data() + static_cast<std::size_t>(row - 1) * Machine::kBandPixels, Machine::kBandPixels),
+                     blink);
+  return entries;
+}
+
 TEST(Snapshot, EntriesAreTheComposedColoursAndTheGraphicsDots) {
   Machine m;
   FillScreen(m);
   for (const bool blink : {true, false}) {
     SCOPED_TRACE(blink ? "blinking text shown" : "blinking text hidden");
     std::vector<std::uint32_t> rgba(Machine::kFramePixels);
-    std::vector<std::uint8_t> entries(Machine::kFramePixels, 0xEE);
     m.Compose(std::span<std::uint32_t, Machine::kFramePixels>(rgba.data(), rgba.size()), blink);
-    m.ComposeIndexed(std::span<std::uint8_t, Machine::kFramePixels>(entries.data(), entries.size()), blink);
+    const std::vector<std::uint8_t> entries = Entries(m, blink);
     int wrong = 0;
     for (std::size_t i = 0; i < rgba.size(); ++i)
       if (entries[i] > 15 || Machine::PaletteColour(entries[i]) != rgba[i]) ++wrong;
@@ -66,9 +77,10 @@ TEST(Snapshot, EntriesAreTheComposedColoursAndTheGraphicsDots) {
     EXPECT_EQ(wrong, 0);
   }
   m.graphics().Show(false);
-  std::vector<std::uint8_t> entries(Machine::kFramePixels, 0xEE);
-  m.ComposeIndexed(std::span<std::uint8_t, Machine::kFramePixels>(entries.data(), entries.size()), true);
-  EXPECT_EQ(entries[static_cast<std::size_t>(12 * 16 * Machine::kFrameWidth + 100)], 0);  // hidden: black
+  EXPECT_EQ(Entries(m, true)[static_cast<std::size_t>(12 * 16 * Machine::kFrameWidth + 100)], 0);  // hidden: black
+  std::vector<std::uint8_t> band(Machine::kBandPixels);
+  EXPECT_THROW(m.ComposeIndexed(26, std::span<std::uint8_t, Machine::kBandPixels>(band.data(), band.size())),
+               std::out_of_range);
 }
 
 TEST(Snapshot, ThePictureReadsBackAsTheComposedScreen) {
