@@ -102,8 +102,17 @@ void Machine::ComposeRow(int row, Dot* out, Colour colour, bool blink_on) const 
       if (cursor_here && y >= 14) bits = 0xFF;
       if (!bits) continue;
       Dot* px = base + static_cast<std::size_t>(y) * kFrameWidth;
-      for (int k = 0; k < 8; ++k)
-        if (bits & (0x80u >> k)) px[k] = ink;
+      if constexpr (std::is_same_v<Dot, std::uint8_t>) {
+        // The eight dots at once: the ink where the lanes of bits are set.
+        std::uint64_t mask = kDotLanes[bits] * 0xFF, dots;
+        if constexpr (std::endian::native == std::endian::big) mask = __builtin_bswap64(mask);
+        std::memcpy(&dots, px, sizeof dots);
+        dots = (dots & ~mask) | (mask & (kDotLanes[0xFF] * ink));
+        std::memcpy(px, &dots, sizeof dots);
+      } else {
+        for (int k = 0; k < 8; ++k)
+          if (bits & (0x80u >> k)) px[k] = ink;
+      }
     }
   }
 }
