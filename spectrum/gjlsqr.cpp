@@ -6,6 +6,23 @@
 
 namespace spectrum {
 
+namespace {
+
+// x^W for a single-precision x: up to the cube by products, which are the
+// correctly rounded powers (the square of a single-precision value is exact
+// in double, the cube rounded once), as pow gives them; beyond, pow.
+double Power(double x, int W) {
+  switch (W) {
+    case 0: return 1.0;
+    case 1: return x;
+    case 2: return x * x;
+    case 3: return x * x * x;
+    default: return std::pow(x, W);
+  }
+}
+
+}  // namespace
+
 void GJLSQR(rt::Array<float>& coef, const rt::Array<float>& x, const rt::Array<float>& y,
             std::int16_t i1, std::int16_t i2, std::int16_t M, std::int16_t W) {
   const int cols = M + 1;
@@ -18,7 +35,7 @@ void GJLSQR(rt::Array<float>& coef, const rt::Array<float>& x, const rt::Array<f
     double* pr = &P[static_cast<std::size_t>(r) * cols];
     pr[0] = 1.0;
     for (int j = 1; j <= M; ++j) pr[j] = xi * pr[j - 1];
-    w[r] = W == 0 ? 1.0f : static_cast<float>(std::pow(static_cast<double>(x(i1 + r)), W));
+    w[r] = static_cast<float>(Power(xi, W));
   }
   // Augmented normal matrix N(0..M, 0..M+1).
   const int nc = M + 2;

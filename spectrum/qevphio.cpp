@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "library/numeric.h"
 #include "runtime/bytes.h"
@@ -74,6 +75,18 @@ void SGCOEF(SgMatrix& C, std::int16_t m) {
   }
 }
 
+namespace {
+
+// Four floats, loaded with no alignment asked of the array.
+typedef float F4 __attribute__((vector_size(16)));
+inline F4 Load4(const float* p) {
+  F4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+}  // namespace
+
 void SGSMOOTH(const rt::Array<float>& a, rt::Array<float>& b, std::int16_t n, const SgMatrix& C,
               std::int16_t m, std::int16_t& counter) {
   constexpr int kMaxHalfWidth = 63;
@@ -89,8 +102,16 @@ void SGSMOOTH(const rt::Array<float>& a, rt::Array<float>& b, std::int16_t n, co
   auto pb = [&](int i) -> float& { return B[i - lb]; };
   float centre[kMaxHalfWidth + 1];
   for (int j = 0; j <= m; ++j) centre[j] = C(0, j);
-  // Interior: each symmetric pair folded into one multiply-add.
-  for (int i = m + 1; i <= n - m; ++i) {
+  // Interior: each symmetric pair folded into one multiply-add; four points
+  // at a time, each point's sum still taken in the order of j.
+  int i = m + 1;
+  for (; i + 3 <= n - m; i += 4) {
+    const float* c = A + (i - la);
+    F4 s = Load4(c) * centre[0];
+    for (int j = 1; j <= m; ++j) s += (Load4(c - j) + Load4(c + j)) * centre[j];
+    std::memcpy(B + (i - lb), &s, sizeof s);
+  }
+  for (; i <= n - m; ++i) {
     float s = pa(i) * centre[0];
     for (int j = 1; j <= m; ++j) s += (pa(i - j) + pa(i + j)) * centre[j];
     pb(i) = s;
