@@ -79,18 +79,26 @@ void BM_PatternLines(benchmark::State& state) {
 }
 BENCHMARK(BM_PatternLines)->Unit(benchmark::kMillisecond);
 
-// The picture files of the busy screen as the headless frontend writes them
-// at a {SNAP} (the text rows and the PNG), into a folder of the temporary
-// directory.
+// The picture files of the busy screen (1) and of a blank one (0) as the
+// headless frontend writes them at a {SNAP} (the text rows and the PNG), into
+// a folder of the temporary directory.
 void BM_WriteSnapshot(benchmark::State& state) {
   pc98::Machine m;
-  FillScreen(m);
+  if (state.range(0) != 0) FillScreen(m);
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "pc98_bench_snaps";
-  for (auto _ : state) pc98::WriteSnapshot(m, dir, "busy");
+  for (auto _ : state) {
+    // New files each time, as in a replay (replacing a file makes the file
+    // system write the new one out at once).
+    state.PauseTiming();
+    std::filesystem::remove(dir / "busy.txt");
+    std::filesystem::remove(dir / "busy.png");
+    state.ResumeTiming();
+    pc98::WriteSnapshot(m, dir, "busy");
+  }
   state.counters["png_bytes"] = static_cast<double>(std::filesystem::file_size(dir / "busy.png"));
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_WriteSnapshot)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteSnapshot)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);  // busy, blank
 
 // unifont_jp.hex read for the glyphs of the JIS character set, as the
 // machine's font loads it (the file comes from the page cache).
