@@ -180,8 +180,8 @@ void SCRSAVE(std::int16_t n, std::int16_t x0) {
   try {
     const bool had_index = rt::Lof(kChannel) >= static_cast<std::uint64_t>(kImages);
     rt::Get(kChannel, 1, index);  // zeros past the end of the file
-    // (An index made by anything else is held to the size five copies can
-    // reach, whatever it says.)
+    // (A damaged index is held to 0..16 MB: the copy neither overflows the
+    // count nor lands far past the file.)
     const std::int32_t p = std::clamp<std::int32_t>(rt::GetI32(index, 0), 0, 1 << 24);
     const std::uint64_t from = static_cast<std::uint64_t>(kImages) + static_cast<std::uint64_t>(p);
     std::vector<std::uint8_t> bands(static_cast<std::size_t>(kBands) * static_cast<std::size_t>(length), 0);
