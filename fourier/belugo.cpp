@@ -54,13 +54,6 @@ void Refuse(const std::string& line) {
   lib::ANYKEY();
 }
 
-// "@" of a message (a whole character) replaced by name.
-std::string WithName(const char* text, const std::string& name) {
-  std::string s = text;
-  if (const std::size_t at = rt::InStr(s, "@"); at != 0) s.replace(at - 1, 1, name);
-  return s;
-}
-
 // The k grid of FTPREP: ip..iq the points with 1 <= k <= 20.  False when the
 // edge shift leaves fewer than two of them (or none above the shift).
 bool BuildGrid(const lib::CHIHDR& h, const rt::Array<float>& x, rt::Array<float>& k, float dE,
@@ -213,7 +206,7 @@ std::int16_t FTPREP(const lib::CHIHDR& chihdr, spectrum::FTHDR& fthdr, const rt:
       spectrum::PHAMPCORR(fthdr, spectrum::PHTABLES(), spectrum::PHPLOAD, k, phase, chi, ip, iq);
   if (corr.status == spectrum::PhAmpStatus::kBadTable) lib::PARBAD(lib::PARDIR() + corr.table);
   if (corr.status == spectrum::PhAmpStatus::kAmpNotPositive) {
-    Refuse(WithName(spectrum::text::kAmpNotPositive, corr.table));
+    Refuse(rt::WithName(spectrum::text::kAmpNotPositive, corr.table));
     return 0;
   }
   return -1;

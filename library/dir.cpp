@@ -11,6 +11,7 @@
 #include "runtime/console.h"
 #include "runtime/input.h"
 #include "runtime/run.h"
+#include "runtime/strings.h"
 
 namespace lib {
 
@@ -80,7 +81,7 @@ bool DIRRECOVER(int code) {
   rt::Locate(rt::CsrLin(), 1);
   switch (code) {
     case 52: case 64: case 75: case 76:
-      rt::Print(WithName(t::kBadPath, g.spec));
+      rt::Print(rt::WithName(t::kBadPath, g.spec));
       break;
     case 68: case 71:
       rt::Print(t::kNotReady);

@@ -59,16 +59,16 @@ bool KindOf(char letter, dos::OpenMode& mode) {
 // The message of a file error, "" for one the recovery does not handle.
 std::string Message(int code) {
   switch (code) {
-    case 52: case 64: case 76: return detail::WithName(t::kBadName, g.work);
-    case 75: return detail::WithName(t::kBadNameOrProtected, g.work);
-    case 53: return detail::WithName(t::kNotFound, g.work);
+    case 52: case 64: case 76: return rt::WithName(t::kBadName, g.work);
+    case 75: return rt::WithName(t::kBadNameOrProtected, g.work);
+    case 53: return rt::WithName(t::kNotFound, g.work);
     case 54: return t::kBadMode;
-    case 55: return detail::WithName(t::kAlreadyOpen, g.work);
+    case 55: return rt::WithName(t::kAlreadyOpen, g.work);
     case 67: return t::kTooMany;
     case 68: case 71: return t::kNotReady;
-    case 70: return detail::WithName(t::kProtected, g.work);
+    case 70: return rt::WithName(t::kProtected, g.work);
     case 72: return t::kMediaError;
-    case kExists: return detail::WithName(t::kExists, g.work);
+    case kExists: return rt::WithName(t::kExists, g.work);
     default: return {};
   }
 }

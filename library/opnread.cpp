@@ -51,7 +51,7 @@ void StartOrReport(const std::string& name, const std::string& upper) {
       (void)rt::StartProgram(name);  // back only when it could not be started
     }
   }
-  rt::Print(detail::WithName(detail::text::kNoSuchFile, name));
+  rt::Print(rt::WithName(detail::text::kNoSuchFile, name));
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ void PAROPEN(const std::string& name, std::int16_t fileno, const std::string& id
   // user is asked for the disk until the file is there.
   while (FILEXIST(file) != -1) {
     rt::Beep();
-    rt::Print(detail::WithName(kParMissing, name));
+    rt::Print(rt::WithName(kParMissing, name));
     rt::Print(WithDrive(kParInsert, name));
     WAITREADY();
   }
@@ -117,7 +117,7 @@ void PAROPEN(const std::string& name, std::int16_t fileno, const std::string& id
 }
 
 void PARBAD(const std::string& name) {
-  rt::Print(detail::WithName(kParBad, name));
+  rt::Print(rt::WithName(kParBad, name));
   ABORTRUN();
 }
 

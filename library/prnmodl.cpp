@@ -195,7 +195,7 @@ void PRNOPEN() {
     // collect a printout (each printout says so and the program goes on).
     SetTempProtected(true);
     rt::Beep();
-    rt::Print(detail::WithName(detail::text::kTempProtected, SystemDiskText()));
+    rt::Print(rt::WithName(detail::text::kTempProtected, SystemDiskText()));
     if (rt::Dos().HasPrinterDevice()) {
       rt::Print(detail::text::kTempProtectedCopies);
       rt::Open(device, dos::OpenMode::kAppend, kPrinterChannel);
@@ -231,7 +231,7 @@ bool PRNGUARD(const std::function<void()>& printout) {
     code = e.code();
   }
   rt::Beep();
-  rt::Print(detail::WithName(kPrintFailed, std::to_string(code)));
+  rt::Print(rt::WithName(kPrintFailed, std::to_string(code)));
   ANYKEY();  // read before the screen moves on
   return false;
 }

@@ -10,6 +10,7 @@
 #include "runtime/console.h"
 #include "runtime/error.h"
 #include "runtime/run.h"
+#include "runtime/strings.h"
 
 namespace lib {
 
@@ -32,7 +33,7 @@ std::int16_t PUTOUT(std::int16_t channel, const std::string& name, std::span<con
   } catch (const rt::RuntimeError&) {
   }
   rt::Beep();
-  rt::Print(detail::WithName(t::kWriteFailed, name) + " (ERR=" + std::to_string(code) + ")");
+  rt::Print(rt::WithName(t::kWriteFailed, name) + " (ERR=" + std::to_string(code) + ")");
   rt::Print(old ? t::kOldKept : t::kNoneWritten);
   for (;;) {
     rt::Print(t::kWriteMenu);

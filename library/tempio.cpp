@@ -61,7 +61,7 @@ void TEMPCHK(const std::string& name, std::int32_t need) {
       case -1:
         if (need < 0) return;
         rt::Beep();
-        rt::Print(detail::WithName(t::kTempExists, name));
+        rt::Print(rt::WithName(t::kTempExists, name));
         rt::Print(t::kTempErase);
         Delete(name);
         ready = true;
@@ -72,8 +72,8 @@ void TEMPCHK(const std::string& name, std::int32_t need) {
           break;
         }
         rt::Beep();
-        rt::Print(detail::WithName(t::kTempMissing, name));
-        rt::Print(detail::WithName(t::kTempInsert, d));
+        rt::Print(rt::WithName(t::kTempMissing, name));
+        rt::Print(rt::WithName(t::kTempInsert, d));
         WAITREADY();
         break;
       case 52:
@@ -92,7 +92,7 @@ void TEMPCHK(const std::string& name, std::int32_t need) {
         break;
       default:  // 72
         rt::Beep();
-        rt::Print(detail::WithName(t::kTempMedia, d));
+        rt::Print(rt::WithName(t::kTempMedia, d));
         ABORTRUN();
     }
   }

@@ -25,6 +25,20 @@ constexpr std::array<std::uint32_t, 16> kPalette = {
     Rgb(128, 0, 0),     Rgb(128, 0, 128),   Rgb(128, 128, 0),   Rgb(128, 128, 128),
 };
 
+// Eight entries in lanes (lane d at bits 8 d) stored as eight bytes, lane d
+// at px[d].
+inline void StoreLanes(std::uint8_t* px, std::uint64_t lanes) {
+  if constexpr (std::endian::native == std::endian::big) lanes = __builtin_bswap64(lanes);
+  std::memcpy(px, &lanes, sizeof lanes);
+}
+
+inline std::uint64_t LoadLanes(const std::uint8_t* px) {
+  std::uint64_t lanes;
+  std::memcpy(&lanes, px, sizeof lanes);
+  if constexpr (std::endian::native == std::endian::big) lanes = __builtin_bswap64(lanes);
+  return lanes;
+}
+
 }  // namespace
 
 Machine::Machine(const MachineConfig& config) : font_(Font::Load(config.font_dir)), chars_(font_) {
@@ -68,11 +82,9 @@ void Machine::ComposeRow(int row, Dot* out, Colour colour, bool blink_on) const 
       Dot* px = out + i * 8;
       // Lane d the entry of dot d.
       const std::size_t b = first + i;
-      std::uint64_t e = kDotLanes[p0[b]] | kDotLanes[p1[b]] << 1 | kDotLanes[p2[b]] << 2 | kDotLanes[p3[b]] << 3;
+      const std::uint64_t e = kDotLanes[p0[b]] | kDotLanes[p1[b]] << 1 | kDotLanes[p2[b]] << 2 | kDotLanes[p3[b]] << 3;
       if constexpr (std::is_same_v<Dot, std::uint8_t>) {
-        // The entries as they are (colour is the identity): eight at once.
-        if constexpr (std::endian::native == std::endian::big) e = __builtin_bswap64(e);
-        std::memcpy(px, &e, sizeof e);
+        StoreLanes(px, e);  // the entries as they are (colour is the identity)
       } else if (e == 0) {
         for (int k = 0; k < 8; ++k) px[k] = background;
       } else {
@@ -104,11 +116,8 @@ void Machine::ComposeRow(int row, Dot* out, Colour colour, bool blink_on) const 
       Dot* px = base + static_cast<std::size_t>(y) * kFrameWidth;
       if constexpr (std::is_same_v<Dot, std::uint8_t>) {
         // The eight dots at once: the ink where the lanes of bits are set.
-        std::uint64_t mask = kDotLanes[bits] * 0xFF, dots;
-        if constexpr (std::endian::native == std::endian::big) mask = __builtin_bswap64(mask);
-        std::memcpy(&dots, px, sizeof dots);
-        dots = (dots & ~mask) | (mask & (kDotLanes[0xFF] * ink));
-        std::memcpy(px, &dots, sizeof dots);
+        const std::uint64_t mask = kDotLanes[bits] * 0xFF;
+        StoreLanes(px, (LoadLanes(px) & ~mask) | (mask & (kDotLanes[0xFF] * ink)));
       } else {
         for (int k = 0; k < 8; ++k)
           if (bits & (0x80u >> k)) px[k] = ink;

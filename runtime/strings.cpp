@@ -178,4 +178,10 @@ std::size_t InStr(std::string_view s, std::string_view what, std::size_t start) 
   return 0;
 }
 
+std::string WithName(std::string_view message, std::string_view name) {
+  std::string out(message);
+  if (const std::size_t at = InStr(out, "@"); at != 0) out.replace(at - 1, 1, name);
+  return out;
+}
+
 }  // namespace rt

@@ -49,4 +49,8 @@ double Int(double x);
 // start when start <= LEN(s) (0 for an empty s); start 0 is error 5.
 std::size_t InStr(std::string_view s, std::string_view what, std::size_t start = 1);
 
+// A message with its "@" (the first found as a character, never the trail
+// byte of a kanji such as "ァ" 8340h) replaced by name; unchanged without one.
+std::string WithName(std::string_view message, std::string_view name);
+
 }  // namespace rt

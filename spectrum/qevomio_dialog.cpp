@@ -158,9 +158,7 @@ bool FiniteOutput(const std::string& name, std::initializer_list<const rt::Array
       if (!std::isfinite((*a)(i))) {
         rt::Close(kOutputChannel);
         rt::Beep();
-        std::string line = t::kNotFiniteOut;  // "@" as a character, not the trail byte of "ァ"
-        line.replace(rt::InStr(line, "@") - 1, 1, name);
-        rt::Print(line);
+        rt::Print(rt::WithName(t::kNotFiniteOut, name));
         return false;
       }
   return true;

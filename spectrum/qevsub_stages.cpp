@@ -60,14 +60,6 @@ void ClearScreen() {
 
 bool CopyOn(const CONDREC& cond, int n) { return cond.RPTON != 0 && cond.COPYON(n) != 0; }
 
-// "@" of a message (a whole character, never a trail byte) replaced by name.
-std::string WithName(const char* text, const std::string& name) {
-  std::string s = text;
-  const std::size_t at = rt::InStr(s, "@");
-  if (at != 0) s.replace(at - 1, 1, name);
-  return s;
-}
-
 // A text of a number without its leading blank.
 std::string Bare(float v) { return rt::LTrim(rt::STR(v)); }
 
@@ -367,7 +359,7 @@ void CHIEXTR(lib::CHIHDR& chihdr, CONDREC& cond, rt::Array<float>& E, rt::Array<
   rt::ViewPrint(1, 24);
   rt::Cls();
   rt::Color(kHighlight);
-  rt::Print(WithName(t::kFileLine, lib::FNNAME(name)));
+  rt::Print(rt::WithName(t::kFileLine, lib::FNNAME(name)));
   rt::Color(kNormal);
   rt::ViewPrint(2, 24);
   lib::KEYCLEAR(1, 10);
@@ -497,14 +489,14 @@ void FTSTAGE(SPECHDR& hdr, rt::Array<SCANBLK>& blocks, lib::CHIHDR& chihdr, FTHD
   const PhAmpResult corr = PHAMPCORR(fthdr, PHTABLES(), PHPLOAD, k, phase, chi, ip, N);
   if (corr.status == PhAmpStatus::kBadTable) lib::PARBAD(lib::PARDIR() + corr.table);
   if (corr.status == PhAmpStatus::kAmpNotPositive) {
-    const std::string line = WithName(text::kAmpNotPositive, corr.table);
+    const std::string line = rt::WithName(text::kAmpNotPositive, corr.table);
     return give_up({line.c_str()});
   }
 
   rt::Cls();
   PLOTKDATA(k, chi, ip, N);
   rt::Color(kHighlight);
-  rt::Print(WithName(t::kFileLine, lib::FNNAME(base)));
+  rt::Print(rt::WithName(t::kFileLine, lib::FNNAME(base)));
   rt::Color(kNormal);
   rt::ViewPrint(2, 24);
   if (cond.MANUFT != 0) {

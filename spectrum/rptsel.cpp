@@ -206,10 +206,7 @@ void SCRSAVE(std::int16_t n, std::int16_t x0) {
     saved = false;
     rt::Locate(rt::CsrLin(), 1);
     rt::Beep();
-    // (The "@" found as a character: the trail byte of "ァ" is 40h too.)
-    std::string line = t::kCopyNotSaved;
-    line.replace(rt::InStr(line, "@") - 1, 1, detail::SavedCopiesName());
-    rt::Print(line + " (ERR=" + std::to_string(e.code()) + ")");
+    rt::Print(rt::WithName(t::kCopyNotSaved, detail::SavedCopiesName()) + " (ERR=" + std::to_string(e.code()) + ")");
   }
   rt::Locate(rt::CsrLin(), 1);
   if (!saved) {

@@ -72,14 +72,6 @@ inline bool EndsWithChar(std::string_view s, char c) {
 // s consists of exactly one character.
 inline bool OneCharacter(std::string_view s) { return !s.empty() && rt::CharLen(s, 0) == s.size(); }
 
-// A message of the system with its "@" (a character of its own, never the
-// trail byte of a kanji such as "ァ" 8340h) standing for name.
-inline std::string WithName(std::string_view message, std::string_view name) {
-  std::string out(message);
-  if (const std::size_t at = FindChar(out, '@'); at != std::string::npos) out.replace(at, 1, name);
-  return out;
-}
-
 // The drive key of the recovery menus: prints prompt, reads keys without echo
 // until one of A to Z (a to z taken in upper case) arrives, prints it and
 // ends the line.  Other keys are ignored without a beep.  (opnfile.cpp)
