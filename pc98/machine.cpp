@@ -67,6 +67,12 @@ std::optional<KeyEvent> Machine::PollKey() {
   return keyboard_.Pop();
 }
 
+std::chrono::milliseconds Machine::Hold(std::chrono::milliseconds time) {
+  if (frontend_ == nullptr || time <= std::chrono::milliseconds::zero()) return std::chrono::milliseconds::zero();
+  if (!keyboard_.empty()) return time;
+  return std::clamp(frontend_->Hold(*this, time), std::chrono::milliseconds::zero(), time);
+}
+
 std::uint32_t Machine::PaletteColour(int c) { return kPalette[static_cast<std::size_t>(c & 15)]; }
 
 static_assert(Machine::kBandPixels * TextScreen::kRows == Machine::kFramePixels);

@@ -12,9 +12,11 @@
 // the frontend whenever the program waits for a key and the queue is empty;
 // PollKey() and Pump() let it handle host events without waiting (a program
 // calls Pump() now and then during long work so the window stays alive and a
-// STOP press is seen).
+// STOP press is seen).  Hold() keeps a step of work on the screen for a person
+// to watch where one does (the window), and costs nothing where nobody does.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -44,6 +46,15 @@ class Frontend {
   virtual void Pump(Machine& m, PumpMode mode) = 0;
   // The bell rang (the machine has already counted it).
   virtual void Beep(Machine&) {}
+  // The program shows a step of its work for a person to watch and answer
+  // (the smoothing's passes): keep the picture on the screen for up to
+  // `time`, handling host events as a wait does (redraws, the close button),
+  // and come back as soon as a key, a STOP or a close is queued.  Gives the
+  // part of `time` not held.  Frontends nobody watches (headless, key
+  // scripts, tests) keep this default: back at once with zero, no pacing.
+  virtual std::chrono::milliseconds Hold(Machine&, std::chrono::milliseconds) {
+    return std::chrono::milliseconds::zero();
+  }
 };
 
 struct MachineConfig {
@@ -89,6 +100,10 @@ class Machine {
   // The next key event if one is queued; pumps the frontend in kPoll mode
   // first.  Never waits.
   std::optional<KeyEvent> PollKey();
+  // Holds the picture for a person to watch (Frontend::Hold): the part of
+  // `time` not held, `time` itself at once while a key is queued (it is to be
+  // read first), zero without a frontend or a negative time.
+  std::chrono::milliseconds Hold(std::chrono::milliseconds time);
 
   // The picture as the screen shows it: the graphics (black while hidden)
   // with the text over it.  One pixel per dot, 640 x 400, top row first; a

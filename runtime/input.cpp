@@ -195,6 +195,12 @@ std::optional<Key> InKey() {
   return FromEvent(*e);
 }
 
+std::chrono::milliseconds Hold(std::chrono::milliseconds time) {
+  // No Enter(): a STOP or a close comes back as a waiting key and is acted
+  // on by the poll after the hold, where the program expects it.
+  return detail::Run().machine->Hold(time);
+}
+
 std::string LineInput(std::string_view prompt) { return EditLine(prompt, true); }
 
 std::string InputItem(std::string_view prompt) {

@@ -25,6 +25,7 @@
 // the program ends with "*Break*").
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -73,6 +74,15 @@ Key GetKey();
 // script is read only by waits, so a poll never takes a key meant for a
 // later prompt.)
 std::optional<Key> InKey();
+// The screen held for a person to watch before the program goes on (the
+// smoothing display between its passes), the keys read with InKey as they
+// come: in the window up to `time`, redrawn and alive, back early when a key
+// (a STOP, a close) is waiting, with the part of `time` not held; headless
+// and under a key script back at once with zero, so nothing is paced there.
+// Unlike the other calls it does not act on a STOP itself: that is left to
+// the poll after it (InKey).
+//   for (auto left = kHold;;) { left = rt::Hold(left); Poll(); if (left <= 0ms) break; }
+std::chrono::milliseconds Hold(std::chrono::milliseconds time);
 
 // Longest line the editor takes, in bytes.
 inline constexpr std::size_t kMaxLine = 255;

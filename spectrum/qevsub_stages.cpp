@@ -280,9 +280,11 @@ void FKEYPOLL(std::int16_t& mode, std::int16_t row, std::int16_t& lastrow) {
     rt::Print(t::kFKeyStop, rt::kNoEnd);
     return;
   }
+  // The smoothing counter stays where it stands.  Its place is read from the
+  // screen before any runtime call, which may bring up the stop question of
+  // a STOP or of the window's close and move the cursor.
+  pc98::TextScreen::Pos at = rt::Machine().text().cursor();
   while (const std::optional<rt::Key> key = rt::InKey()) {
-    // The smoothing counter stays where it stands.
-    const int at_row = rt::CsrLin(), at_col = rt::Pos();
     if (key->Is('\x03')) {
       rt::Locate(row + 5, 1);
       lib::ABORTASK();
@@ -291,6 +293,7 @@ void FKEYPOLL(std::int16_t& mode, std::int16_t row, std::int16_t& lastrow) {
       (void)lib::PRNGUARD(SCRCOPY);
       rt::ViewPrint(row, lastrow);
       rt::Cls();
+      at = rt::Machine().text().cursor();
       continue;
     } else if (key->IsFunctionKey(1) || key->IsFunctionKey(2) || key->IsFunctionKey(3)) {
       ModeLineIn(mode, lastrow, kNormal);
@@ -302,9 +305,25 @@ void FKEYPOLL(std::int16_t& mode, std::int16_t row, std::int16_t& lastrow) {
       mode = 0;
       rt::Color(kNormal);
     }
-    rt::Locate(at_row, at_col);
+    rt::Locate(at.row, at.col);
+  }
+  if (rt::Machine().text().cursor() != at) rt::Locate(at.row, at.col);
+}
+
+namespace {
+
+// The key poll between passes, with the screen held kSmoothHold first where a
+// person watches: a key pressed while it is held is read at once, as one
+// pressed between passes, and the hold goes on for the rest of its time.
+void HeldPoll(std::int16_t& mode, std::int16_t row, std::int16_t& lastrow) {
+  for (std::chrono::milliseconds left = kSmoothHold;;) {
+    left = rt::Hold(left);
+    FKEYPOLL(mode, row, lastrow);
+    if (left <= std::chrono::milliseconds::zero()) return;
   }
 }
+
+}  // namespace
 
 std::int16_t SMTHSTOP(const SmoothState& s, float klimit, std::int16_t pass_limit, std::int16_t row,
                       std::int16_t lastrow, std::int16_t mode) {
@@ -417,11 +436,11 @@ void CHIEXTR(lib::CHIHDR& chihdr, CONDREC& cond, rt::Array<float>& E, rt::Array<
       for (;;) {
         for (int pair = 0; pair < 5; ++pair) {
           rt::Locate(row, 1);
-          FKEYPOLL(mode, row, lastrow);
+          HeldPoll(mode, row, lastrow);
           Pass(s, s.gy, s.g2);
           Pass(s, s.g2, s.gy);
         }
-        FKEYPOLL(mode, row, lastrow);
+        HeldPoll(mode, row, lastrow);
         if (SMTHSTOP(s, cond.KLIMIT, cond.STMAX, row, lastrow, mode) == -1) break;
       }
     }

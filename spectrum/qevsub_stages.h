@@ -13,6 +13,7 @@
 // leaves out the outputs that would carry nothing.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -57,13 +58,19 @@ void BKGNORM(SPECHDR& hdr, rt::Array<SCANBLK>& blocks, CONDREC& cond, rt::Array<
 // row + 5.  Never waits for a key.
 void FKEYPOLL(std::int16_t& mode, std::int16_t row, std::int16_t& lastrow);
 
+// How long each step of the smoothing display stays on the screen where a
+// person watches it (the window): the five polled pairs of passes and the
+// cycle's end, six holds, so a cycle of ten passes takes 1.2 s.  Headless and
+// under key scripts nothing is held.
+inline constexpr std::chrono::milliseconds kSmoothHold{200};
+
 // After a smoothing cycle: redraws the smoothed curve, labels its extrema
 // (mode 0 and 3) and shows their spacing, and decides: -1 stop, 0 go on.
 std::int16_t SMTHSTOP(const SmoothState& s, float klimit, std::int16_t pass_limit, std::int16_t row,
                       std::int16_t lastrow, std::int16_t mode);
 
 // The stage: polynomial mu0 with its preview, the smoothing display with the
-// function-key panel, the mu0 correction of the chosen method and chi =
+// function-key panel (each step held kSmoothHold, the keys polled while it is), the mu0 correction of the chosen method and chi =
 // (mu - mu0) / mu0.  E0 is chihdr's; on return E holds E - E0, k the wave
 // numbers and chi the chi of the N points (k <= 20); chihdr gets the
 // smoothing width, passes and N, cond the smoothing grid.  name: the output

@@ -274,6 +274,25 @@ void WindowFrontend::Pump(Machine& m, PumpMode mode) {
   impl_->PresentIfDue(m);
 }
 
+std::chrono::milliseconds WindowFrontend::Hold(Machine& m, std::chrono::milliseconds time) {
+  const Uint32 start = Sdl().GetTicks();
+  const Uint32 length = static_cast<Uint32>(std::clamp<std::chrono::milliseconds::rep>(time.count(), 0, INT32_MAX));
+  impl_->Present(m);  // the step to be watched
+  SDL_Event e;
+  for (;;) {
+    while (Sdl().PollEvent(&e)) impl_->Handle(m, e);
+    impl_->PresentIfDue(m);
+    const Uint32 spent = Sdl().GetTicks() - start;
+    if (spent >= length) return std::chrono::milliseconds::zero();
+    if (!m.keyboard().empty()) return std::chrono::milliseconds(length - spent);
+    const Uint32 now = Sdl().GetTicks();
+    // Awake when the blink turns and when a flash of the bell ends.
+    Uint32 wait = std::min(length - spent, kBlinkMs - now % kBlinkMs + 1);
+    if (now < impl_->flash_until + kPresentMs) wait = std::min(wait, kPresentMs);
+    if (Sdl().WaitEventTimeout(&e, static_cast<int>(wait))) impl_->Handle(m, e);
+  }
+}
+
 void WindowFrontend::Beep(Machine&) {
   if (!impl_->audio_tried) {
     impl_->audio_tried = true;

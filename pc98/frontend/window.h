@@ -18,9 +18,12 @@
 //
 // Pump(kPoll) handles pending events and presents at most every 20 ms;
 // Pump(kWait) presents at once and then sleeps until an event comes or the
-// blink phase turns.
+// blink phase turns.  Hold(time) presents at once and then waits as Pump(kWait)
+// does, handling events and redrawing, until the time is up or a key (a STOP,
+// a close) is queued: the program's step stays on the screen that long.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,6 +48,7 @@ class WindowFrontend : public Frontend {
 
   void Pump(Machine& m, PumpMode mode) override;
   void Beep(Machine& m) override;
+  std::chrono::milliseconds Hold(Machine& m, std::chrono::milliseconds time) override;
 
   int scale() const;
   // Composes and presents the machine's picture now.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -269,6 +270,24 @@ TEST(Polling, NeverTakesAKeyFromTheScript) {
   o.keys_file = (d / "keys.txt").string();
   pc98::Session s(o);
   EXPECT_EQ(s.machine().PollKey(), std::nullopt);
+  EXPECT_EQ(s.machine().WaitKey(), pc98::KeyEvent::Char('q'));
+}
+
+// Headless nothing is held: a hold comes back at once with no time left and
+// takes no key, and a key typed ahead is there for the poll after it.
+TEST(Polling, AHoldHeadlessTakesNoTimeAndNoKey) {
+  const Scratch d("hold");
+  std::ofstream(d / "keys.txt") << "{F3}{AHEAD}{F2}q";
+  pc98::FrontendOptions o;
+  o.keys_file = (d / "keys.txt").string();
+  pc98::Session s(o);
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(s.machine().Hold(std::chrono::seconds(10)), std::chrono::milliseconds(0));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10));
+  EXPECT_EQ(s.machine().PollKey(), std::nullopt);
+  EXPECT_EQ(s.machine().WaitKey(), pc98::KeyEvent::Special(61));
+  EXPECT_EQ(s.machine().Hold(std::chrono::seconds(10)), std::chrono::milliseconds(0));
+  EXPECT_EQ(s.machine().PollKey(), pc98::KeyEvent::Special(60));
   EXPECT_EQ(s.machine().WaitKey(), pc98::KeyEvent::Char('q'));
 }
 

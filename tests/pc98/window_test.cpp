@@ -9,10 +9,12 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "pc98/frontend/session.h"
@@ -57,6 +59,22 @@ class WindowTest : public ::testing::Test {
     e.type = SDL_TEXTINPUT;
     std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  // The dots of the machine's picture that the window does not show as they
+  // are (the last picture presented, scaled).
+  long DotsNotShown() {
+    std::vector<std::uint32_t> frame(pc98::Machine::kFramePixels);
+    m.Compose(std::span<std::uint32_t, pc98::Machine::kFramePixels>(frame.data(), frame.size()));
+    const std::vector<std::uint32_t> shown = window->ReadBack();
+    const int s = window->scale();
+    if (shown.size() != frame.size() * static_cast<std::size_t>(s * s)) return -1;
+    long differ = 0;
+    for (int y = 0; y < 400 * s; ++y)
+      for (int x = 0; x < 640 * s; ++x)
+        if ((shown[static_cast<std::size_t>(y * 640 * s + x)] | 0xFF000000u) !=
+            frame[static_cast<std::size_t>((y / s) * 640 + x / s)])
+          ++differ;
+    return differ;
   }
   std::vector<KeyEvent> Drain() {
     std::vector<KeyEvent> out;
@@ -129,18 +147,9 @@ TEST_F(WindowTest, PresentsWhatTheMachineHolds) {
   m.text().Locate(12, 30);
   m.Print("green text");
   window->Present(m);
-  const std::vector<std::uint32_t> shown = window->ReadBack();
+  EXPECT_EQ(DotsNotShown(), 0);
   std::vector<std::uint32_t> frame(pc98::Machine::kFramePixels);
   m.Compose(std::span<std::uint32_t, pc98::Machine::kFramePixels>(frame.data(), frame.size()));
-  const int s = window->scale();
-  ASSERT_EQ(shown.size(), frame.size() * static_cast<std::size_t>(s * s));
-  long differ = 0;
-  for (int y = 0; y < 400 * s; ++y)
-    for (int x = 0; x < 640 * s; ++x)
-      if ((shown[static_cast<std::size_t>(y * 640 * s + x)] | 0xFF000000u) !=
-          frame[static_cast<std::size_t>((y / s) * 640 + x / s)])
-        ++differ;
-  EXPECT_EQ(differ, 0);
   EXPECT_EQ(frame[static_cast<std::size_t>(10 * 640 + 150)], pc98::Machine::PaletteColour(3));
 }
 
@@ -171,6 +180,56 @@ TEST_F(WindowTest, BeepIsCountedAndDoesNotDisturbTheProgram) {
   m.Beep();
   m.Pump();
   EXPECT_EQ(m.beep_count(), 2);
+}
+
+// A hold shows the picture at once and keeps it for its time, or until a
+// key, a STOP or the close button comes (then the rest of the time comes
+// back); a key already waiting is read before anything is held.
+TEST_F(WindowTest, HoldShowsThePictureUntilItsTimeOrAKey) {
+  using std::chrono::milliseconds;
+  m.text().Locate(7, 2);
+  m.Print(" 10");
+  EXPECT_EQ(m.Hold(milliseconds(1)), milliseconds(0));
+  EXPECT_EQ(DotsNotShown(), 0);
+
+  // Nothing comes: the whole time.
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(m.Hold(milliseconds(60)), milliseconds(0));
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, milliseconds(60));
+
+  // A key, the close button, STOP: back at once with (nearly) all the time.
+  for (const SDL_Keycode sym : {SDLK_F3, SDLK_UNKNOWN, SDLK_F12}) {
+    SCOPED_TRACE(sym);
+    if (sym == SDLK_UNKNOWN) {
+      SDL_Event w{};
+      w.type = SDL_WINDOWEVENT;
+      w.window.event = SDL_WINDOWEVENT_CLOSE;
+      SDL_PushEvent(&w);
+    } else {
+      Key(sym);
+    }
+    EXPECT_GT(m.Hold(milliseconds(60000)), milliseconds(30000));
+    EXPECT_EQ(Drain(), std::vector<KeyEvent>{sym == SDLK_F3    ? KeyEvent::Special(61)
+                                             : sym == SDLK_F12 ? KeyEvent::Stop()
+                                                               : KeyEvent::Close()});
+  }
+
+  // A key pressed while the picture is held ends the hold then.
+  std::thread press([] {
+    std::this_thread::sleep_for(milliseconds(50));
+    Key(SDLK_F2);
+  });
+  t0 = std::chrono::steady_clock::now();
+  const milliseconds left = m.Hold(milliseconds(60000));
+  press.join();
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, milliseconds(50));
+  EXPECT_GT(left, milliseconds(30000));
+  EXPECT_EQ(Drain(), std::vector<KeyEvent>{KeyEvent::Special(60)});
+
+  // A key waiting already: nothing held.
+  m.keyboard().Push(KeyEvent::Char('a'));
+  EXPECT_EQ(m.Hold(milliseconds(60000)), milliseconds(60000));
+  EXPECT_EQ(Drain(), std::vector<KeyEvent>{KeyEvent::Char('a')});
 }
 
 TEST(WindowSession, ChosenByTheDisplayOptionAndFedByTheWindow) {

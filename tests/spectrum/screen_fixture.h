@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -75,9 +76,15 @@ class PollFrontend : public pc98::Frontend {
       ++next;
     }
   }
+  // The screen held for a person (Frontend::Hold): what hold gives; none, as
+  // headless, no pacing.
+  std::chrono::milliseconds Hold(pc98::Machine& m, std::chrono::milliseconds time) override {
+    return hold ? hold(m, time) : std::chrono::milliseconds::zero();
+  }
   std::vector<Step> steps;
   std::size_t next = 0;
   std::function<void(const pc98::Machine&)> on_wait;  // at every key wait
+  std::function<std::chrono::milliseconds(pc98::Machine&, std::chrono::milliseconds)> hold;
 
  private:
   pc98::Frontend& script_;

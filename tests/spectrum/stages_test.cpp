@@ -5,6 +5,7 @@
 // screen and the FT view; a synthetic Cu spectrum and the real Cu foil.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "runtime/channels.h"
 #include "runtime/console.h"
 #include "runtime/items.h"
+#include "runtime/stop.h"
 #include "spectrum/qevsub.h"
 #include "tests/spectrum/screen_fixture.h"
 
@@ -398,6 +400,150 @@ TEST_F(SmoothingScreen, PolynomialOnly) {
   EXPECT_EQ(chihdr.smooth_passes, 0);
   EXPECT_FLOAT_EQ(chihdr.smooth_width_per_angstrom, 11 * 0.05f);
   EXPECT_EQ(chihdr.n_points, N);
+}
+
+// The smoothing display watched in a window, on a clock of the test's own:
+// every hold moves the clock on by its time, except that a key pressed
+// within it is queued at its moment and the rest of the hold comes back, as
+// the window does.  Each hold is recorded with the pass counter it showed.
+class WatchedSmoothing : public SmoothingScreen {
+ protected:
+  using ms = std::chrono::milliseconds;
+  struct Press {
+    ms at;
+    pc98::KeyEvent key;
+  };
+  struct Held {
+    ms at, time;
+    std::string counter;  // row 7
+  };
+
+  void Watch(std::vector<Press> keys, std::int16_t pass_limit, const std::string& script = "") {
+    presses = std::move(keys);
+    now = ms::zero();
+    held.clear();
+    Extract(script, {}, [&, pass_limit](CONDREC& cd) {
+      cd.STMAX = pass_limit;
+      // f10 prints: ESC/P at 80 columns, channel 3 onto a file of drive A;
+      // the close button asks the stop question, as in the program.
+      lib::PRNSETUP("80", "ESC/P");
+      if (!rt::IsOpen(3)) rt::Open("A:\\PRNPORT", dos::OpenMode::kOutput, 3);
+      rt::SetCloseHandler(lib::detail::StopKeyHandler);
+      std::size_t next = 0;
+      poll->hold = [this, next](pc98::Machine& m, ms time) mutable {
+        held.push_back({now, time, Rows(m.text().Utf8Lines())[7]});
+        if (next < presses.size() && presses[next].at < now + time) {
+          const ms at = std::max(now, presses[next].at);
+          m.keyboard().Push(presses[next++].key);
+          const ms left = now + time - at;
+          now = at;
+          return left;
+        }
+        now += time;
+        return ms::zero();
+      };
+    });
+    lib::detail::Printer() = {};
+  }
+  // The time the display took: the clock when the last hold ended.
+  ms Took() const { return held.empty() ? ms::zero() : now; }
+
+  std::vector<Press> presses;
+  ms now{0};
+  std::vector<Held> held;
+};
+
+TEST_F(WatchedSmoothing, EachStepStaysAFifthOfASecondAndTheNumbersDoNotChange) {
+  // Unwatched (headless): no hold at all.
+  Extract("");
+  ASSERT_TRUE(done);
+  const std::int16_t passes = chihdr.smooth_passes;
+  const std::vector<float> chi_unwatched(&a.chi(1), &a.chi(1) + N);
+  // Watched: the same passes and the same chi to the bit, six holds of
+  // 0.2 s a cycle (before each pair of passes and at the cycle's end), the
+  // counter as it stands after each pair.
+  Watch({}, 32760);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(chihdr.smooth_passes, passes);
+  EXPECT_EQ(std::vector<float>(&a.chi(1), &a.chi(1) + N), chi_unwatched);
+  const int cycles = passes / 10;
+  ASSERT_EQ(held.size(), static_cast<std::size_t>(6 * cycles));
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(held[i].time, ms(200));
+    EXPECT_EQ(held[i].at, ms(200) * static_cast<int>(i));
+    const int shown = static_cast<int>(i / 6 * 10 + (i % 6) * 2);  // passes done at this hold
+    EXPECT_EQ(held[i].counter, shown == 0 ? "" : "  " + std::to_string(shown));
+  }
+  EXPECT_EQ(Took(), ms(1200) * cycles);
+}
+
+TEST_F(WatchedSmoothing, KeysPressedWhileTheDisplayIsHeldActAsBetweenPasses) {
+  using pc98::KeyEvent;
+  struct Case {
+    const char* name;
+    std::vector<Press> keys;
+    const char* script;  // the answers to the questions the keys bring
+    std::int16_t passes;
+  };
+  // A cycle takes 1.2 s: 0-1.2 s the first (its last hold, 1.0-1.2 s, shows
+  // the counter at 10), 1.2-2.4 s the second.  f1 at the start: smooth on to
+  // the limit of 50, so only the keys stop it.
+  const Case cases[] = {
+      {"f2 in the first cycle", {{ms(0), F(1)}, {ms(300), F(2)}}, "", 10},
+      {"f2 while 10 is shown", {{ms(0), F(1)}, {ms(1150), F(2)}}, "", 10},
+      {"f2 in the second cycle", {{ms(0), F(1)}, {ms(1250), F(2)}}, "", 20},
+      {"f2 in the third cycle", {{ms(0), F(1)}, {ms(3599), F(2)}}, "", 30},
+      {"f3 in the first cycle, yes", {{ms(0), F(1)}, {ms(500), F(3)}}, "{SNAP ask}y", 10},
+      {"f3 in the second cycle, no, then yes", {{ms(0), F(1)}, {ms(1300), F(3)}}, "{SNAP ask}n{SNAP ask2}y", 30},
+      {"nothing: the limit", {{ms(0), F(1)}}, "", 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Watch(c.keys, 50, c.script);
+    ASSERT_TRUE(done) << "exit " << code;
+    EXPECT_EQ(chihdr.smooth_passes, c.passes);
+    // A key cuts a hold short, the rest of it follows: the cycles keep
+    // their length.
+    EXPECT_EQ(Took(), ms(120) * c.passes);
+    if (std::string(c.script).find("ask") != std::string::npos) {
+      const auto rows = SnapRows("ask");
+      EXPECT_EQ(rows[7], c.passes == 10 ? "  10" : "  20");
+      EXPECT_EQ(rows[12], "スムージング終了しますか ?");
+    }
+  }
+  // The hold cut by f2 at 0.3 s: 0.1 s held, f2 read, the last 0.1 s held.
+  Watch({{ms(300), F(2)}}, 50);
+  ASSERT_GE(held.size(), 4u);
+  EXPECT_EQ(held[1].at, ms(200));
+  EXPECT_EQ(held[1].time, ms(200));
+  EXPECT_EQ(held[2].at, ms(300));
+  EXPECT_EQ(held[2].time, ms(100));
+  EXPECT_EQ(held[3].at, ms(400));
+  EXPECT_EQ(held[3].counter, "  4");
+}
+
+TEST_F(WatchedSmoothing, CopyAndStopQuestionWhileHeld) {
+  // f10 at 0.7 s prints the graph at once (a copy of 400 dot rows in
+  // 17 bands of 24), the smoothing goes on; f2 stops it after the second cycle.
+  Watch({{ms(0), F(1)}, {ms(700), F(10)}, {ms(1300), F(2)}}, 50);
+  ASSERT_TRUE(done) << "exit " << code;
+  EXPECT_EQ(chihdr.smooth_passes, 20);
+  EXPECT_EQ(Count(ReadHost(drive_a.path() / "PRNPORT"), "\x1B*\x27"), 17);
+  EXPECT_EQ(Took(), ms(2400));
+  // Closing the window while the display is held asks the stop question;
+  // No goes on.
+  Watch({{ms(0), F(1)}, {ms(500), pc98::KeyEvent::Close()}, {ms(1300), F(2)}}, 50, "{SNAP stop}n{RET}");
+  ASSERT_TRUE(done) << "exit " << code;
+  const auto rows = SnapRows("stop");
+  EXPECT_EQ(rows[7], "  4");
+  EXPECT_EQ(rows[8], "中止してよろしいですか ?");
+  EXPECT_EQ(chihdr.smooth_passes, 20);
+  // The counter goes on on its row.
+  const auto after = std::find_if(held.begin(), held.end(), [](const Held& h) { return h.at == ms(600); });
+  ASSERT_NE(after, held.end());
+  EXPECT_EQ(after->counter, "  6");
+  EXPECT_EQ(Took(), ms(2400));
 }
 
 // ---------------------------------------------------------------------------
