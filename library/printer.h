@@ -43,7 +43,7 @@ struct PrinterState {
 // TEMPCHK of the placeholder TEMPDIR() + "QEVTEMP$.$$$" (a leftover one is
 // reported and deleted; an unusable temporary drive ends the program).
 // A configured printer file that cannot be opened (dos::Dos::CheckPrinter)
-// is said with a beep, its host path and what is wrong ("プリンタの出力先 @
+// is said with a beep, its host path and what is wrong ("プリンタ @
 // のフォルダがありません。", "... はフォルダです。", "... は書き込み禁止で
 // す。", else "... を開けません。 (ERR=n)"), and the run goes on without the
 // printer driver (dos::Dos::DisablePrinter), as below.

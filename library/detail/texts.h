@@ -80,9 +80,9 @@ inline constexpr auto& kTempProtectedCopies = "一時ファイルに保存する
 inline constexpr auto& kTempProtectedPrint = "印刷と、一時ファイルに保存するグラフのコピーは使えません。"_sj;
 
 // A printer file that cannot be opened ("@": its host path).
-inline constexpr auto& kPrinterNoFolder = "プリンタの出力先 @ のフォルダがありません。"_sj;
-inline constexpr auto& kPrinterIsFolder = "プリンタの出力先 @ はフォルダです。"_sj;
-inline constexpr auto& kPrinterProtected = "プリンタの出力先 @ は書き込み禁止です。"_sj;
-inline constexpr auto& kPrinterUnusable = "プリンタの出力先 @ を開けません。"_sj;
+inline constexpr auto& kPrinterNoFolder = "プリンタ @ のフォルダがありません。"_sj;
+inline constexpr auto& kPrinterIsFolder = "プリンタ @ はフォルダです。"_sj;
+inline constexpr auto& kPrinterProtected = "プリンタ @ は書き込み禁止です。"_sj;
+inline constexpr auto& kPrinterUnusable = "プリンタ @ を開けません。"_sj;
 
 }  // namespace lib::detail::text
