@@ -1,9 +1,10 @@
 // Hostile input and a failing machine, end to end: the real programs,
 // headless, on files with impossible numbers, a write that fails midway, a
 // printer that fails or cannot be opened, huge typed numbers, a huge input
-// file and a read-only system disk.  Each run must end normally (exit 0), say what went
-// wrong on its screen, and leave the drives as a user expects: no partial
-// or hidden file, an old file kept, no temporary file on A:.
+// file and a read-only system disk.  Each run must end normally (exit 0),
+// say what went wrong on its screen, and leave the drives as a user
+// expects: no partial or hidden file, an old file kept, no temporary file
+// on A:.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -69,8 +70,8 @@ struct Outcome {
 
 // How the child is given its disks.  Read-only folders are real read-only
 // disks in a private mount namespace where the machine allows one;
-// elsewhere folders that may not be written, which bind root only after it
-// has dropped to an unprivileged user: the program then runs from copies
+// elsewhere folders that may not be written.  Those do not bind root, so
+// root then drops to an unprivileged user, and the program runs from copies
 // that user can reach (the checkout may be in a folder only root may enter).
 enum class Disks { kAsTheyAre, kPrivateMounts, kUnprivileged };
 

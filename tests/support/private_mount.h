@@ -9,12 +9,14 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace testsupport {
 
@@ -60,15 +62,22 @@ inline bool MakeDiskReadOnly(const std::filesystem::path& at) {
   return ::mount("none", at.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
-// Whether this machine lets a test make such disks (tried once, in a child).
+// Whether this machine lets a test make such disks: tried once, in a child,
+// on a folder of its own (a machine may allow the namespace but not the
+// mount in it).
 inline bool PrivateMountsAllowed() {
   static const bool allowed = [] {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "private-mount-XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) == nullptr) return false;
+    const std::filesystem::path at = tmpl;
     const pid_t pid = ::fork();
     if (pid < 0) return false;
-    if (pid == 0) ::_exit(EnterPrivateMounts() ? 0 : 1);
+    if (pid == 0) ::_exit(EnterPrivateMounts() && MountDisk(at, 4096) && MakeDiskReadOnly(at) ? 0 : 1);
     int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool waited = ::waitpid(pid, &status, 0) == pid;
+    std::error_code ec;
+    std::filesystem::remove(at, ec);
+    return waited && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }();
   return allowed;
 }
