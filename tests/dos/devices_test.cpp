@@ -118,8 +118,8 @@ TEST_F(Devices, AMissingPrinterFileDirectoryMakesTheDeviceUnavailable) {
 
 // What is wrong with a printer file is known before any printout: a folder
 // on its way missing (or a file), a folder, no right to write it (a folder
-// or file that may not be written, a read-only disk).  A printer file that
-// can be opened is created; a command is not started.
+// or file that may not be written; a read-only disk below).  A printer file
+// that can be opened is created; a command is not started.
 TEST_F(Devices, APrinterFileThatCannotBeOpenedSaysWhy) {
   fs::create_directory(tmp_ / "dir");
   dostest::WriteFile(tmp_ / "plain", "x");
@@ -141,7 +141,7 @@ TEST_F(Devices, APrinterFileThatCannotBeOpenedSaysWhy) {
   EXPECT_TRUE(fs::exists(tmp_ / "new.out"));
   EXPECT_FALSE(fs::exists(tmp_ / "started"));
 
-  // No right to write (as an unprivileged user when running as root) ...
+  // No right to write (as an unprivileged user when running as root).
   dostest::WriteFile(tmp_ / "ro" / "old.out", "old");
   ::chmod((tmp_ / "ro" / "old.out").c_str(), 0444);
   ::chmod((tmp_ / "ro").c_str(), 0555);
@@ -156,7 +156,9 @@ TEST_F(Devices, APrinterFileThatCannotBeOpenedSaysWhy) {
               return msg;
             }),
             "");
-  // ... and a read-only disk.
+}
+
+TEST_F(Devices, APrinterFileOnAReadOnlyDiskMayNotBeWritten) {
   fs::create_directory(tmp_ / "mnt");
   auto r = dostest::InPrivateMount(tmp_ / "mnt", 64 * 1024, [&](const fs::path& m) -> std::string {
     if (!dostest::RemountReadOnly(m)) return "cannot remount read-only";
