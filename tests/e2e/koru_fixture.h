@@ -64,7 +64,7 @@ class KoruTest : public DrivesTest {
   // B:CURT.CHI: the room-temperature Cu foil through qevomir's automatic
   // road with the scatterer Cu.
   void MakeCuChi() {
-    const std::string mkxas = std::string(MKXAS_EXE) + " '" +
+    const std::string mkxas = "'" + std::string(MKXAS_EXE) + "' '" +
                               (testsupport::SharedData() / "spectra" / "cu_metal_rt.xdi").string() + "' '" +
                               (B() / "CURT.XAS").string() + "' --mu 4 > /dev/null 2>&1";
     ASSERT_EQ(std::system(mkxas.c_str()), 0);
