@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "dos/detail/fdio.h"
+#include "dos/detail/hosterror.h"
 
 extern char** environ;
 
@@ -115,12 +116,40 @@ class PrinterCommand : public OutputDevice {
 
 std::unique_ptr<Stream> MakeScreenStream(ScreenSink* sink) { return std::make_unique<ScreenStream>(sink); }
 
+namespace {
+
+int OpenPrinterFile(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+}
+
+}  // namespace
+
 Result<std::unique_ptr<Stream>> MakePrinterStream(const std::string& destination) {
   if (!destination.empty() && destination[0] == '|')
     return std::unique_ptr<Stream>(std::make_unique<PrinterCommand>(destination.substr(1)));
-  const int fd = ::open(destination.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  const int fd = OpenPrinterFile(destination);
   if (fd < 0) return Error::kDeviceUnavailable;
   return std::unique_ptr<Stream>(std::make_unique<PrinterFile>(fd));
+}
+
+Error CheckPrinterFile(const std::string& path) {
+  const int fd = OpenPrinterFile(path);
+  if (fd >= 0) {
+    ::close(fd);
+    return Error::kNone;
+  }
+  switch (errno) {
+    case ENOENT:
+    case ENOTDIR: return Error::kPathNotFound;  // a folder on the way is missing (or is a file)
+    case EISDIR: return Error::kPathFileAccess;
+    default: {
+      // A folder or file that may not be written, a read-only disk: 70;
+      // a full disk 61, an I/O error 72; anything else the device is
+      // unavailable.
+      const Error e = FromErrno(errno, Target::kDirectory);
+      return e == Error::kPathFileAccess ? Error::kDeviceUnavailable : e;
+    }
+  }
 }
 
 }  // namespace dos::detail

@@ -254,6 +254,11 @@ Result<File> Dos::Adopt(std::unique_ptr<Stream> stream, OpenMode mode, std::stri
   return File(table_[slot]);
 }
 
+Error Dos::CheckPrinter() const {
+  if (printer_.empty() || printer_[0] == '|') return Error::kNone;
+  return detail::CheckPrinterFile(printer_);
+}
+
 Result<File> Dos::OpenSpool() {
   std::string t = GetEnv("TMP");
   if (t.find_first_not_of(' ') == std::string::npos) t = GetEnv("TEMP");
@@ -287,7 +292,7 @@ Result<File> Dos::Open(std::string_view name, OpenMode mode) {
     case Device::kPrn:
     case Device::kPrnPort: {
       if (mode == OpenMode::kInput) return Error::kBadFileMode;
-      if (printer_.empty()) return OpenSpool();
+      if (!HasPrinterDevice()) return OpenSpool();
       auto s = detail::MakePrinterStream(printer_);
       if (!s) return s.error();
       return Adopt(std::move(*s), mode, {});

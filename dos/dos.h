@@ -158,8 +158,23 @@ class Dos {
 
   // Devices.
   void SetScreenSink(ScreenSink* sink) { screen_ = sink; }
-  void SetPrinter(std::string destination) { printer_ = std::move(destination); }
-  bool HasPrinterDevice() const { return !printer_.empty(); }
+  void SetPrinter(std::string destination) {
+    printer_ = std::move(destination);
+    printer_off_ = false;
+  }
+  // The printer destination as configured: "" none, "|command" or a host file.
+  const std::string& PrinterDestination() const { return printer_; }
+  // Whether the configured printer file can be opened for appending (it is
+  // created when missing): 0; 76 a folder on its way does not exist, 75 it
+  // is a folder, 70 it may not be written (a read-only disk or folder, a
+  // read-only file), else the error the open gives (61, 72, 68).  0 for no
+  // printer and for a command, which starts only at a printout.
+  Error CheckPrinter() const;
+  // The rest of the run goes on without the printer driver: PRNPORT is an
+  // ordinary file again and PRN is spooled.  A program started in place is
+  // still handed the configured destination (and checks it itself).
+  void DisablePrinter() { printer_off_ = true; }
+  bool HasPrinterDevice() const { return !printer_.empty() && !printer_off_; }
 
   // Processes.  The harness hands over the frontend options (carried over to
   // a started program) and the program's remaining arguments (the command
@@ -206,6 +221,7 @@ class Dos {
   std::array<std::shared_ptr<detail::Handle>, kMaxFiles> table_;
   std::map<std::string, std::string> env_;
   std::string printer_;
+  bool printer_off_ = false;
   std::filesystem::path parmeter_;
   ScreenSink* screen_ = nullptr;
   std::filesystem::path program_dir_;

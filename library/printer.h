@@ -42,6 +42,11 @@ struct PrinterState {
 // The printer channel, channel 3, opened at the start of every program.
 // TEMPCHK of the placeholder TEMPDIR() + "QEVTEMP$.$$$" (a leftover one is
 // reported and deleted; an unusable temporary drive ends the program).
+// A configured printer file that cannot be opened (dos::Dos::CheckPrinter)
+// is said with a beep, its host path and what is wrong ("プリンタ @
+// のフォルダがありません。", "... はフォルダです。", "... は書き込み禁止で
+// す。", else "... を開けません。 (ERR=n)"), and the run goes on without the
+// printer driver (dos::Dos::DisablePrinter), as below.
 // When TEMPDIR() + "PRNPORT" does not exist (the printer driver QEVPRN.SYS
 // is not installed): a beep, "QEVPRN.SYS が組み込まれていません。 プリンタ
 // に出力できません。" and YESNO "続行しますか ?"; No ends the program

@@ -15,6 +15,7 @@
 #include "library/graphics.h"
 #include "library/printer.h"
 #include "library/prompts.h"
+#include "pc98/sjis.h"
 #include "pc98/sjistext.h"
 #include "runtime/channels.h"
 #include "runtime/console.h"
@@ -155,14 +156,41 @@ bool OpenPlaceholder(const std::string& placeholder) {
   return false;
 }
 
+// A host path as the screen shows it: in Shift-JIS, a character without a
+// code as "?".
+std::string HostText(const std::string& path) {
+  if (auto sjis = pc98::Utf8ToSjis(path)) return *sjis;
+  std::string s;
+  for (char c : path) s += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+  return s;
+}
+
 // The temporary directory and, for a drive on a host directory, that
 // directory: "A:\ (/home/user/.local/share/xas-suite/A)".
 std::string SystemDiskText() {
   std::string s = TEMPDIR();
   if (dos::Drive* d = rt::Dos().DriveOf(s[0])) {
-    if (auto host = d->HostDirectory({}); host) s += " (" + host->string() + ")";
+    if (auto host = d->HostDirectory({}); host) s += " (" + HostText(host->string()) + ")";
   }
   return s;
+}
+
+// A configured printer file that cannot be opened (its folder missing, a
+// folder, a read-only disk) is said with its host path and what is wrong,
+// and the run goes on as one without the printer driver.
+void CheckPrinterFile() {
+  const dos::Error e = rt::Dos().CheckPrinter();
+  if (e == dos::Error::kNone) return;
+  const std::string path = HostText(rt::Dos().PrinterDestination());
+  rt::Beep();
+  switch (e) {
+    case dos::Error::kPathNotFound: rt::Print(rt::WithName(detail::text::kPrinterNoFolder, path)); break;
+    case dos::Error::kPathFileAccess: rt::Print(rt::WithName(detail::text::kPrinterIsFolder, path)); break;
+    case dos::Error::kPermissionDenied: rt::Print(rt::WithName(detail::text::kPrinterProtected, path)); break;
+    default:
+      rt::Print(rt::WithName(detail::text::kPrinterUnusable, path) + " (ERR=" + std::to_string(dos::Code(e)) + ")");
+  }
+  rt::Dos().DisablePrinter();
 }
 
 }  // namespace
@@ -183,6 +211,7 @@ void PRNOPEN() {
   rt::SetCloseHandler(detail::StopKeyHandler);
   const std::string placeholder = TEMPDIR() + kPlaceholder;
   TEMPCHK(placeholder, 0);
+  CheckPrinterFile();
   const std::string device = TEMPDIR() + kDevice;
   if (FILEXIST(device) != -1) {
     rt::Beep();

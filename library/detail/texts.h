@@ -79,4 +79,10 @@ inline constexpr auto& kTempProtected = "システムディスク @ は書き込
 inline constexpr auto& kTempProtectedCopies = "一時ファイルに保存するグラフのコピー (1～5) は使えません。"_sj;
 inline constexpr auto& kTempProtectedPrint = "印刷と、一時ファイルに保存するグラフのコピーは使えません。"_sj;
 
+// A printer file that cannot be opened ("@": its host path).
+inline constexpr auto& kPrinterNoFolder = "プリンタ @ のフォルダがありません。"_sj;
+inline constexpr auto& kPrinterIsFolder = "プリンタ @ はフォルダです。"_sj;
+inline constexpr auto& kPrinterProtected = "プリンタ @ は書き込み禁止です。"_sj;
+inline constexpr auto& kPrinterUnusable = "プリンタ @ を開けません。"_sj;
+
 }  // namespace lib::detail::text

@@ -21,6 +21,7 @@
 #include "lsq/nllsfit.h"
 #include "tests/curvefit/exafs_ref.h"
 #include "tests/library/console_fixture.h"
+#include "tests/support/scratch.h"
 #include "tests/support/feff_rows.h"
 #include "tests/support/shared_data.h"
 
@@ -64,12 +65,11 @@ class FitTest : public libtest::ConsoleTest {
     fs::create_directories(a / "PARMETER");
     for (const auto& e : fs::directory_iterator(Shipped()))
       if (e.path().extension() == ".PAR")
-        fs::copy_file(e.path(), a / "PARMETER" / e.path().filename(), fs::copy_options::overwrite_existing);
+        testsupport::CopyWritable(e.path(), a / "PARMETER" / e.path().filename());
     if (fs::is_directory(FeffDir()))
       for (const auto& e : fs::directory_iterator(FeffDir()))
         if (e.path().extension() == ".dat")
-          fs::copy_file(e.path(), a / "PARMETER" / DosName(e.path().filename().string()),
-                        fs::copy_options::overwrite_existing);
+          testsupport::CopyWritable(e.path(), a / "PARMETER" / DosName(e.path().filename().string()));
     Start(keys, std::move(setup));
   }
   // The model's theory tables loaded from its choices (K edge).

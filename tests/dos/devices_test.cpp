@@ -1,6 +1,9 @@
 // Devices as files: the printer driver's PRNPORT, PRN, SCRN:, and the
 // printer placeholder whose handle is forced onto the printer.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 
 #include "dos_test_util.h"
 
@@ -111,6 +114,81 @@ TEST_F(Devices, AFailingPrinterCommandIsADeviceErrorNotACrash) {
 TEST_F(Devices, AMissingPrinterFileDirectoryMakesTheDeviceUnavailable) {
   dos_->SetPrinter((tmp_ / "no" / "such" / "dir" / "out").string());
   EXPECT_EQ(dos_->Open("A:\\PRNPORT", OpenMode::kOutput).error(), Error::kDeviceUnavailable);
+}
+
+// What is wrong with a printer file is known before any printout: a folder
+// on its way missing (or a file), a folder, no right to write it (a folder
+// or file that may not be written; a read-only disk below).  A printer file
+// that can be opened is created; a command is not started.
+TEST_F(Devices, APrinterFileThatCannotBeOpenedSaysWhy) {
+  fs::create_directory(tmp_ / "dir");
+  dostest::WriteFile(tmp_ / "plain", "x");
+  const struct {
+    std::string destination;
+    Error want;
+  } cases[] = {
+      {"", Error::kNone},
+      {"|touch '" + (tmp_ / "started").string() + "'", Error::kNone},
+      {(tmp_ / "new.out").string(), Error::kNone},
+      {(tmp_ / "no" / "such" / "new.out").string(), Error::kPathNotFound},
+      {(tmp_ / "plain" / "new.out").string(), Error::kPathNotFound},
+      {(tmp_ / "dir").string(), Error::kPathFileAccess},
+  };
+  for (const auto& c : cases) {
+    dos_->SetPrinter(c.destination);
+    EXPECT_EQ(dos_->CheckPrinter(), c.want) << c.destination;
+  }
+  EXPECT_TRUE(fs::exists(tmp_ / "new.out"));
+  EXPECT_FALSE(fs::exists(tmp_ / "started"));
+
+  // No right to write (as an unprivileged user when running as root).
+  dostest::WriteFile(tmp_ / "ro" / "old.out", "old");
+  ::chmod((tmp_ / "ro" / "old.out").c_str(), 0444);
+  ::chmod((tmp_ / "ro").c_str(), 0555);
+  ::chmod(tmp_.path().c_str(), 0755);
+  EXPECT_EQ(dostest::WithPermissionsEnforced([&] {
+              std::string msg;
+              for (const char* name : {"new.out", "old.out"}) {
+                dos_->SetPrinter((tmp_ / "ro" / name).string());
+                if (dos_->CheckPrinter() != Error::kPermissionDenied)
+                  msg += std::string(name) + ": " + std::to_string(dos::Code(dos_->CheckPrinter())) + "; ";
+              }
+              return msg;
+            }),
+            "");
+}
+
+TEST_F(Devices, APrinterFileOnAReadOnlyDiskMayNotBeWritten) {
+  fs::create_directory(tmp_ / "mnt");
+  auto r = dostest::InPrivateMount(tmp_ / "mnt", 64 * 1024, [&](const fs::path& m) -> std::string {
+    if (!dostest::RemountReadOnly(m)) return "cannot remount read-only";
+    dos_->SetPrinter((m / "new.out").string());
+    const Error e = dos_->CheckPrinter();
+    return e == Error::kPermissionDenied ? "" : "read-only disk: " + std::to_string(dos::Code(e));
+  });
+  if (!r) GTEST_SKIP() << "no private mount namespace here: the read-only disk case is not run";
+  EXPECT_EQ(*r, "");
+}
+
+// A printer switched off for the run: PRNPORT is an ordinary file again and
+// PRN is spooled, while a program started in place is still handed the
+// configured destination; a destination set anew is a printer again.
+TEST_F(Devices, APrinterSwitchedOffLeavesTheRunWithoutTheDriver) {
+  const fs::path out = tmp_ / "no" / "printer.out";
+  dos_->SetPrinter(out.string());
+  dos_->DisablePrinter();
+  EXPECT_FALSE(dos_->HasPrinterDevice());
+  EXPECT_EQ(*dos_->Exists("A:\\PRNPORT"), Existence::kNotFound);
+  {
+    auto f = dos_->Open("PRN", OpenMode::kOutput);
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(f->Write("spooled"), Error::kNone);
+  }
+  EXPECT_EQ(ReadFile(tmp_ / "a" / "PRNSPOOL.TXT"), "spooled");
+  const auto env = dos_->ExportedEnvironment();
+  EXPECT_NE(std::find(env.begin(), env.end(), "QEV_PRINTER=" + out.string()), env.end());
+  dos_->SetPrinter((tmp_ / "printer.out").string());
+  EXPECT_TRUE(dos_->HasPrinterDevice());
 }
 
 TEST_F(Devices, PrnWithoutAPrinterIsSpooledInTheTemporaryDirectory) {

@@ -3,10 +3,7 @@
 // file system made for real).
 #pragma once
 
-#include <fcntl.h>
 #include <grp.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +18,7 @@
 
 #include "dos/dos.h"
 #include "dos/hostdrive.h"
+#include "tests/support/private_mount.h"
 
 namespace dostest {
 
@@ -133,9 +131,7 @@ inline std::string WithPermissionsEnforced(const std::function<std::string()>& b
 }
 
 // Inside InPrivateMount's body: makes the tmpfs read-only (a write-protected disk).
-inline bool RemountReadOnly(const fs::path& mount_point) {
-  return ::mount("none", mount_point.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-}
+inline bool RemountReadOnly(const fs::path& mount_point) { return testsupport::MakeDiskReadOnly(mount_point); }
 
 // Runs body in a child process that has its own mount namespace with a fresh
 // tmpfs of size_bytes mounted at mount_point.  body returns "" on success or
@@ -145,26 +141,7 @@ inline std::optional<std::string> InPrivateMount(const fs::path& mount_point, st
                                                  const std::function<std::string(const fs::path&)>& body) {
   constexpr int kUnavailable = 77;
   const ChildResult r = InChild([&](std::string* msg) {
-    const bool root = IsRoot();
-    const uid_t uid = ::geteuid();
-    const gid_t gid = ::getegid();
-    if (::unshare(CLONE_NEWNS | (root ? 0 : CLONE_NEWUSER)) != 0) return kUnavailable;
-    if (!root) {
-      // Map ourselves to root inside the new user namespace.
-      auto put = [](const char* file, const std::string& text) {
-        const int fd = ::open(file, O_WRONLY);
-        const bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        if (fd >= 0) ::close(fd);
-        return ok;
-      };
-      put("/proc/self/setgroups", "deny");
-      if (!put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") ||
-          !put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n"))
-        return kUnavailable;
-    }
-    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kUnavailable;
-    const std::string opts = "size=" + std::to_string(size_bytes);
-    if (::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, opts.c_str()) != 0) return kUnavailable;
+    if (!testsupport::EnterPrivateMounts() || !testsupport::MountDisk(mount_point, size_bytes)) return kUnavailable;
     *msg = body(mount_point);
     return 0;
   });

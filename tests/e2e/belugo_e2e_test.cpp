@@ -380,7 +380,7 @@ TEST_F(Belugo, EndAtThePromptsAndTheStopQuestion) {
 // conditions as QEVOMIR's automatic road gives QEVOMIR's transform.
 TEST_F(Belugo, CuFoilChiFileFromQevomir) {
   REQUIRE_SHARED_DATA();
-  const std::string mkxas = std::string(MKXAS_EXE) + " '" +
+  const std::string mkxas = "'" + std::string(MKXAS_EXE) + "' '" +
                             (testsupport::SharedData() / "spectra" / "cu_metal_rt.xdi").string() + "' '" +
                             (B() / "CURT.XAS").string() + "' --mu 4 > /dev/null 2>&1";
   ASSERT_EQ(std::system(mkxas.c_str()), 0);

@@ -1,19 +1,19 @@
-// Hostile input and a failing machine, end to end: the real qevomir and
-// belugo, headless, on files with impossible numbers, a write that fails
-// midway, a printer that fails, huge typed numbers, a huge input file and a
-// read-only system disk.  Each run must end normally (exit 0), say what went
-// wrong on its screen, and leave the drives as a user expects: no partial
-// or hidden file, an old file kept, no temporary file on A:.
+// Hostile input and a failing machine, end to end: the real programs,
+// headless, on files with impossible numbers, a write that fails midway, a
+// printer that fails or cannot be opened, huge typed numbers, a huge input
+// file and a read-only system disk.  Each run must end normally (exit 0),
+// say what went wrong on its screen, and leave the drives as a user
+// expects: no partial or hidden file, an old file kept, no temporary file
+// on A:.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <grp.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -21,13 +21,16 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/e2e/e2e_files.h"
+#include "tests/support/private_mount.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/spawn.h"
+#include "tools/prnview/prnview.h"
 
 namespace {
 
@@ -41,47 +44,74 @@ using e2e::PutF32;
 
 bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
+// A screen's text without its row ends and blanks.
+std::string Flat(std::string text) {
+  std::erase_if(text, [](char c) { return c == '\n' || c == ' '; });
+  return text;
+}
+
 // What the child does before it runs the program.
 struct Limits {
-  long file_size = -1;        // RLIMIT_FSIZE in bytes, -1 none
-  bool unprivileged = false;  // drop to user 65534 when running as root (permissions then apply)
-  bool snaps = true;          // --snap-dir (the pictures are files too, under the same limit)
-  // When set: drive A: is a fresh tmpfs of this many bytes in a private
-  // mount namespace, holding only a_files (name, contents).
+  long file_size = -1;  // RLIMIT_FSIZE in bytes, -1 none
+  bool snaps = true;    // --snap-dir (the pictures are files too, under the same limit)
+  // When set: drive A: is a fresh disk of this many bytes (a tmpfs in a
+  // private mount namespace), holding only a_files (name, contents).
   std::size_t small_a = 0;
-  fs::path a;
   std::vector<std::pair<std::string, std::string>> a_files;
+  // Folders that are read-only disks for the run (found empty).
+  std::vector<fs::path> read_only;
 };
-
-constexpr int kNoNamespace = 77;
 
 struct Outcome {
   int status = -1;      // exit status, -1 when it did not exit
   long max_rss_kb = 0;  // the child's peak resident size
+  std::string skip;     // why the run could not be made on this machine
 };
 
+// How the child is given its disks.  Read-only folders are real read-only
+// disks in a private mount namespace where the machine allows one;
+// elsewhere folders that may not be written.  Those do not bind root, so
+// root then drops to an unprivileged user, and the program runs from copies
+// that user can reach (the checkout may be in a folder only root may enter).
+enum class Disks { kAsTheyAre, kPrivateMounts, kUnprivileged };
+
+constexpr int kChildSetUpFailed = 125;
+
 Outcome Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& dir,
-              const fs::path& err_file, const Limits& limits) {
+              const fs::path& err_file, const fs::path& a, const Limits& limits, Disks disks) {
   rusage use{};
-  const int status = testsupport::Spawn(argv, env, dir, err_file, &use, [&limits] {
+  const int status = testsupport::Spawn(argv, env, dir, err_file, &use, [&] {
     if (limits.file_size >= 0) {
       const rlimit r{static_cast<rlim_t>(limits.file_size), static_cast<rlim_t>(limits.file_size)};
       ::setrlimit(RLIMIT_FSIZE, &r);
     }
-    if (limits.small_a > 0) {
-      const std::string opts = "size=" + std::to_string(limits.small_a);
-      if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-          ::mount("tmpfs", limits.a.c_str(), "tmpfs", 0, opts.c_str()) != 0)
-        ::_exit(kNoNamespace);
-      for (const auto& [name, bytes] : limits.a_files) std::ofstream(limits.a / name, std::ios::binary) << bytes;
+    if (disks == Disks::kPrivateMounts) {
+      if (!testsupport::EnterPrivateMounts()) ::_exit(kChildSetUpFailed);
+      if (limits.small_a > 0) {
+        if (!testsupport::MountDisk(a, limits.small_a)) ::_exit(kChildSetUpFailed);
+        for (const auto& [name, bytes] : limits.a_files) std::ofstream(a / name, std::ios::binary) << bytes;
+      }
+      for (const fs::path& ro : limits.read_only)
+        if (!testsupport::MountDisk(ro, 64 * 1024) || !testsupport::MakeDiskReadOnly(ro)) ::_exit(kChildSetUpFailed);
     }
-    if (limits.unprivileged && ::geteuid() == 0) {
+    if (disks == Disks::kUnprivileged) {
       if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
           ::setresuid(65534, 65534, 65534) != 0)
-        ::_exit(126);
+        ::_exit(kChildSetUpFailed);
     }
   });
-  return {status, use.ru_maxrss};
+  Outcome out{status, use.ru_maxrss, {}};
+  if (status == kChildSetUpFailed) out.skip = "the child could not make its disks (mount namespace, dropping privileges)";
+  return out;
+}
+
+// Whether the user 65534 may enter every folder down to p.
+bool ReachableByOthers(const fs::path& p) {
+  for (fs::path d = p; !d.empty(); d = d.parent_path()) {
+    if ((fs::status(d).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
+    if (d == d.root_path()) break;
+  }
+  return true;
 }
 
 class Hostile : public e2e::ScratchTest {
@@ -90,14 +120,11 @@ class Hostile : public e2e::ScratchTest {
   void SetUp() override {
     fs::create_directories(A());
     fs::create_directories(B());
-    // Open to the unprivileged user of the read-only case.
-    fs::permissions(work, fs::perms::all);
-    fs::permissions(A(), fs::perms::all);
-    fs::permissions(B(), fs::perms::all);
   }
   void TearDown() override {
     std::error_code ec;
-    fs::permissions(A(), fs::perms::all, ec);
+    for (const auto& e : fs::recursive_directory_iterator(work, ec))
+      if (e.is_directory(ec)) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
     ScratchTest::TearDown();
   }
 
@@ -111,7 +138,7 @@ class Hostile : public e2e::ScratchTest {
   std::string Foil(const std::string& name) {
     const std::vector<std::string> argv = {MKXAS_EXE, (testsupport::SharedData() / "spectra" / "cu_metal_rt.xdi").string(),
                                            (B() / (name + ".XAS")).string(), "--mu", "4"};
-    EXPECT_EQ(Spawn(argv, {"PATH=/usr/bin:/bin"}, work, work / "mkxas.txt", {}).status, 0);
+    EXPECT_EQ(Spawn(argv, {"PATH=/usr/bin:/bin"}, work, work / "mkxas.txt", A(), {}, Disks::kAsTheyAre).status, 0);
     return ReadFile(B() / (name + ".XAS"));
   }
 
@@ -119,11 +146,14 @@ class Hostile : public e2e::ScratchTest {
               const std::vector<std::string>& env_extra = {}, const Limits& limits = {}) {
     fs::remove_all(Snaps());
     fs::create_directories(Snaps());
-    fs::permissions(Snaps(), fs::perms::all);
-    std::vector<std::string> argv = {exe, "--display=headless", std::string("--keys=") + E2E_KEYS_DIR + "/" + script};
-    if (limits.snaps) argv.push_back("--snap-dir=" + Snaps().string());
-    argv.push_back("--");
-    argv.insert(argv.end(), tail.begin(), tail.end());
+    Disks disks = Disks::kAsTheyAre;
+    if (limits.small_a > 0 || !limits.read_only.empty()) {
+      if (testsupport::PrivateMountsAllowed()) disks = Disks::kPrivateMounts;
+      else if (limits.small_a > 0) return {-1, 0, "no private mount namespace here: no small disk can be made"};
+      else if (::geteuid() == 0) disks = Disks::kUnprivileged;
+    }
+    std::string program = exe;
+    std::string keys = std::string(E2E_KEYS_DIR) + "/" + script;
     std::vector<std::string> env = {"PATH=/usr/bin:/bin",
                                     "HOME=" + work.string(),
                                     "QEV_CONFIG=/dev/null",
@@ -132,12 +162,43 @@ class Hostile : public e2e::ScratchTest {
                                     "QEV_PRINTER=" + (work / "printer.out").string(),
                                     "QEV_PRNLEN=80",
                                     "QEV_PRNCTRL=ESC/P"};
+    if (disks != Disks::kPrivateMounts) {
+      // Folders that may not be written (for root: once it has dropped its
+      // privileges below).
+      for (const fs::path& ro : limits.read_only)
+        fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    }
+    if (disks == Disks::kUnprivileged) {
+      if (!ReachableByOthers(work.parent_path()))
+        return {-1, 0, "running as root without a private mount namespace, and the scratch folder " + work.string() +
+                           " is out of reach of an unprivileged user: the read-only disk cannot be made"};
+      // The program, its theory tables and the key script where the
+      // unprivileged user reaches them, the drives open to it.
+      const fs::path copies = work / "copies";
+      fs::create_directories(copies / "PARMETER");
+      fs::copy_file(exe, copies / fs::path(exe).filename(), fs::copy_options::overwrite_existing);
+      fs::copy_file(keys, copies / script, fs::copy_options::overwrite_existing);
+      for (const auto& e : fs::directory_iterator(E2E_PARMETER_DIR))
+        fs::copy_file(e.path(), copies / "PARMETER" / e.path().filename(), fs::copy_options::overwrite_existing);
+      program = (copies / fs::path(exe).filename()).string();
+      keys = (copies / script).string();
+      env.push_back("QEV_PARMETER=" + (copies / "PARMETER").string());
+      for (const auto& e : fs::recursive_directory_iterator(work))
+        if (std::find(limits.read_only.begin(), limits.read_only.end(), e.path()) == limits.read_only.end())
+          fs::permissions(e.path(), fs::perms::all);
+      fs::permissions(work, fs::perms::all);
+    }
+    std::vector<std::string> argv = {program, "--display=headless", "--keys=" + keys};
+    if (limits.snaps) argv.push_back("--snap-dir=" + Snaps().string());
+    argv.push_back("--");
+    argv.insert(argv.end(), tail.begin(), tail.end());
     for (const std::string& e : env_extra) {
       const std::string key = e.substr(0, e.find('=') + 1);
       std::erase_if(env, [&](const std::string& s) { return s.rfind(key, 0) == 0; });
       env.push_back(e);
     }
-    return Spawn(argv, env, work, work / "stderr.txt", limits);
+    return Spawn(argv, env, work, work / "stderr.txt", A(), limits, disks);
   }
 
   // Nothing of the run left on A: (report file, printer placeholder), and no
@@ -186,7 +247,9 @@ TEST_F(Hostile, SpectraWithImpossibleNumbersAreRefused) {
     EXPECT_TRUE(Has(screen, c.line)) << screen;
     const std::string stem = fs::path(c.name).stem().string();
     for (const char* ext : {".CHI", ".FT"}) EXPECT_FALSE(fs::exists(B() / (stem + ext))) << ext;
-    if (fs::path(c.name).extension() == ".XAS") EXPECT_FALSE(fs::exists(B() / (stem + ".XAN")));
+    if (fs::path(c.name).extension() == ".XAS") {
+      EXPECT_FALSE(fs::exists(B() / (stem + ".XAN")));
+    }
     EXPECT_TRUE(Err().empty()) << Err();
     ExpectDrivesClean();
   }
@@ -244,7 +307,10 @@ TEST_F(Hostile, AFailingWriteKeepsTheOldFile) {
   Foil("CU");
   WriteFile(B() / "CU.FT", "the old transform");
   WriteFile(A() / "QEVOMIR.SYS", "PRNOFF=YES\r\n");  // the printer file would meet the limit too
-  const Outcome r = Run(QEVOMIR_EXE, "hostile_write.keys", {"CU"}, {}, {.file_size = 4096, .snaps = false});
+  Limits l;
+  l.file_size = 4096;
+  l.snaps = false;
+  const Outcome r = Run(QEVOMIR_EXE, "hostile_write.keys", {"CU"}, {}, l);
   ASSERT_EQ(r.status, 0) << Err();
   EXPECT_TRUE(Err().empty()) << Err();  // no run-time error
   EXPECT_EQ(ReadFile(B() / "CU.FT"), "the old transform");
@@ -288,10 +354,9 @@ TEST_F(Hostile, ACollectedPrintoutFillingTheSystemDiskStopsTheReport) {
   Foil("CU");
   Limits l;
   l.small_a = 16384;
-  l.a = A();
   l.a_files = {{"QEVOMIR.SYS", "COPYOFF=12345\r\n"}};
   const Outcome r = Run(QEVOMIR_EXE, "hostile_collect.keys", {"CU"}, {"QEV_PRINTER="}, l);
-  if (r.status == kNoNamespace) GTEST_SKIP() << "no private mount namespace here: the full system disk is not run";
+  if (!r.skip.empty()) GTEST_SKIP() << r.skip << ": the full system disk is not run";
   ASSERT_EQ(r.status, 0) << Err();
   EXPECT_TRUE(Has(Snap("driver"), "QEVPRN.SYS が組み込まれていません。")) << Snap("driver");
   const std::string failed = Snap("failed");
@@ -346,12 +411,12 @@ TEST_F(Hostile, AHugeFileIsNotReadWhole) {
 TEST_F(Hostile, AReadOnlySystemDiskIsSaidAndTheRunGoesOn) {
   REQUIRE_SHARED_DATA();
   Foil("CU");
-  fs::permissions(B() / "CU.XAS", fs::perms::all);
-  fs::permissions(A(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   WriteFile(work / "printer.out", "");
-  fs::permissions(work / "printer.out", fs::perms::all);
-  ASSERT_EQ(Run(QEVOMIR_EXE, "hostile_report.keys", {"CU"}, {}, {.unprivileged = true}).status, 0) << Err();
+  Limits l;
+  l.read_only = {A()};
+  const Outcome r = Run(QEVOMIR_EXE, "hostile_report.keys", {"CU"}, {}, l);
+  if (!r.skip.empty()) GTEST_SKIP() << r.skip;
+  ASSERT_EQ(r.status, 0) << Err();
   const std::string base = Snap("base");
   EXPECT_TRUE(Has(base, "システムディスク A:\\ (" + fs::canonical(A()).string() + ") は書き込み禁止です。")) << base;
   EXPECT_TRUE(Has(base, "一時ファイルに保存するグラフのコピー (1～5) は使えません。")) << base;
@@ -363,8 +428,7 @@ TEST_F(Hostile, AReadOnlySystemDiskIsSaidAndTheRunGoesOn) {
   // Without a printer driver nothing can take a printout: said so, the
   // report starts off and the run goes on.
   for (const char* ext : {".XAN", ".CHI", ".FT"}) fs::remove(B() / (std::string("CU") + ext));
-  ASSERT_EQ(Run(QEVOMIR_EXE, "hostile_readonly.keys", {"CU"}, {"QEV_PRINTER="}, {.unprivileged = true}).status, 0)
-      << Err();
+  ASSERT_EQ(Run(QEVOMIR_EXE, "hostile_readonly.keys", {"CU"}, {"QEV_PRINTER="}, l).status, 0) << Err();
   const std::string said = Snap("base");
   EXPECT_TRUE(Has(said, "は書き込み禁止です。")) << said;
   EXPECT_TRUE(Has(said, "印刷と、一時ファイルに保存するグラフのコピーは使えません。")) << said;
@@ -372,6 +436,75 @@ TEST_F(Hostile, AReadOnlySystemDiskIsSaidAndTheRunGoesOn) {
   for (const char* ext : {".XAN", ".CHI", ".FT"}) EXPECT_TRUE(fs::exists(B() / (std::string("CU") + ext))) << ext;
   EXPECT_TRUE(fs::is_empty(A()));
   EXPECT_TRUE(Err().empty()) << Err();
+}
+
+// A printer file that cannot be opened (its folder missing, a folder, a
+// read-only disk) is said at the start of every program with its host path
+// and what is wrong; each goes on as one without the printer driver (its
+// question, then the first prompt, where the run ends normally).
+TEST_F(Hostile, APrinterThatCannotBeOpenedIsSaidAndEveryProgramGoesOn) {
+  fs::create_directories(work / "ro");
+  const struct {
+    fs::path printer;
+    const char* said;
+  } faults[] = {
+      {work / "gone" / "printer.out", "のフォルダがありません。"},
+      {B(), "はフォルダです。"},
+      {work / "ro" / "printer.out", "は書き込み禁止です。"},
+  };
+  const struct {
+    const char* exe;
+    const char* prompt;
+  } programs[] = {{QEVOMIR_EXE, " 入力ファイル名 [B:] [.XAS]"},
+                  {BELUGO_EXE, " 入力ファイル名 [B:] [.CHI]"},
+                  {KORU_EXE, " 入力ファイル名 [B:] [.CHI]"},
+                  {KOV_EXE, " 入力ファイル名 [B:] [.CHI]"}};
+  Limits l;
+  l.read_only = {work / "ro"};
+  for (const auto& f : faults) {
+    for (const auto& p : programs) {
+      SCOPED_TRACE(f.printer.string() + " " + fs::path(p.exe).filename().string());
+      fs::remove(A() / "PRNPORT");
+      const Outcome r = Run(p.exe, "printer_fault.keys", {}, {"QEV_PRINTER=" + f.printer.string()}, l);
+      if (!r.skip.empty()) GTEST_SKIP() << r.skip;
+      ASSERT_EQ(r.status, 0) << Err();
+      const std::string asked = Snap("asked");
+      // A long path runs on to the next row.
+      EXPECT_TRUE(Has(Flat(Snap("start")), Flat("プリンタ " + f.printer.string() + " " + f.said))) << Snap("start");
+      EXPECT_TRUE(Has(asked, "QEVPRN.SYS が組み込まれていません。 プリンタに出力できません。\n続行しますか ?  Yes or No  Yes\n" +
+                                 std::string(p.prompt)))
+          << asked;
+      EXPECT_FALSE(Has(Snap("end"), "実行時エラー")) << Snap("end");
+      EXPECT_TRUE(Err().empty()) << Err();
+      EXPECT_TRUE(fs::exists(A() / "PRNPORT"));  // where a printout is collected
+      EXPECT_FALSE(fs::exists(work / "gone"));
+      ExpectDrivesClean();
+    }
+  }
+}
+
+// QEVOMIR's report, with the printer's folder missing, is collected in
+// A:PRNPORT as without the driver: its text page and its page of graphs.
+TEST_F(Hostile, APrinterThatCannotBeOpenedLeavesTheReportCollected) {
+  REQUIRE_SHARED_DATA();
+  Foil("CU");
+  ASSERT_EQ(Run(QEVOMIR_EXE, "printer_fault_report.keys", {"CU"}, {"QEV_PRINTER=" + (work / "gone" / "p.out").string()})
+                .status,
+            0)
+      << Err();
+  EXPECT_TRUE(Has(Snap("driver"), "のフォルダがありません。")) << Snap("driver");
+  EXPECT_TRUE(Has(Snap("next"), "EXAFSフーリエ変換 B:CU.FT 出力中")) << Snap("next");
+  EXPECT_TRUE(Err().empty()) << Err();
+  EXPECT_FALSE(fs::exists(work / "gone"));
+  const std::string collected = ReadFile(A() / "PRNPORT");
+  static const auto fonts = prnview::LoadFonts();
+  prnview::Options opt;
+  opt.family = prnview::Family::kEscP;
+  opt.columns = 80;
+  const prnview::Render pages = prnview::RenderStream(
+      std::span(reinterpret_cast<const std::uint8_t*>(collected.data()), collected.size()), opt, *fonts);
+  EXPECT_EQ(pages.pages.size(), 2u);
+  EXPECT_TRUE(pages.problems.empty()) << pages.problems.front().message;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/e2e/e2e_files.h"
+#include "tests/support/scratch.h"
 #include "tests/support/shared_data.h"
 
 namespace e2e {
@@ -63,7 +64,7 @@ class KoruTest : public DrivesTest {
   // B:CURT.CHI: the room-temperature Cu foil through qevomir's automatic
   // road with the scatterer Cu.
   void MakeCuChi() {
-    const std::string mkxas = std::string(MKXAS_EXE) + " '" +
+    const std::string mkxas = "'" + std::string(MKXAS_EXE) + "' '" +
                               (testsupport::SharedData() / "spectra" / "cu_metal_rt.xdi").string() + "' '" +
                               (B() / "CURT.XAS").string() + "' --mu 4 > /dev/null 2>&1";
     ASSERT_EQ(std::system(mkxas.c_str()), 0);
@@ -80,10 +81,9 @@ class KoruTest : public DrivesTest {
     fs::create_directories(A() / "PARMETER");
     for (const auto& e : fs::directory_iterator(E2E_PARMETER_DIR))
       if (e.path().extension() == ".PAR")
-        fs::copy_file(e.path(), A() / "PARMETER" / e.path().filename(), fs::copy_options::overwrite_existing);
+        testsupport::CopyWritable(e.path(), A() / "PARMETER" / e.path().filename());
     for (const auto& [from, to] : feff)
-      fs::copy_file(testsupport::SharedData() / "feff" / from, A() / "PARMETER" / to,
-                    fs::copy_options::overwrite_existing);
+      testsupport::CopyWritable(testsupport::SharedData() / "feff" / from, A() / "PARMETER" / to);
   }
 };
 

@@ -49,7 +49,7 @@ class Printing : public e2e::ScratchTest {
     fs::remove(work / "printer.out");
     fs::create_directories(work / "A");
     fs::create_directories(work / "B");
-    const std::string mkxas = std::string(MKXAS_EXE) + " " +
+    const std::string mkxas = Quote(MKXAS_EXE) + " " +
                               Quote((testsupport::SharedData() / "spectra" / "cu_metal_rt.xdi").string()) + " " +
                               Quote((work / "B" / "CURT.XAS").string()) + " --mu 4 > " +
                               Quote((work / "mkxas.txt").string()) + " 2>&1";
@@ -61,7 +61,7 @@ class Printing : public e2e::ScratchTest {
         "cd " + Quote(work.string()) + " && timeout 120 env -i PATH=/usr/bin:/bin HOME=" + Quote(work.string()) +
         " QEV_CONFIG=/dev/null QEV_DRIVE_A=" + Quote((work / "A").string()) +
         " QEV_DRIVE_B=" + Quote((work / "B").string()) + " QEV_PRINTER=" + Quote((work / "printer.out").string()) +
-        " QEV_PRNLEN=" + std::to_string(columns) + " QEV_PRNCTRL=" + family + " " + QEVOMIR_EXE +
+        " QEV_PRNLEN=" + std::to_string(columns) + " QEV_PRNCTRL=" + family + " " + Quote(QEVOMIR_EXE) +
         " --display=headless --keys=" + Quote(std::string(E2E_KEYS_DIR) + "/" + script) +
         " --snap-dir=" + Quote((work / "snaps").string()) + " -- CURT > " + Quote((work / "stderr.txt").string()) +
         " 2>&1";

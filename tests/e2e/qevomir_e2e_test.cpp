@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tests/e2e/e2e_files.h"
+#include "tests/support/scratch.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/spawn.h"
 
@@ -466,7 +467,7 @@ TEST_F(Qevomir, SettingsFileInBothPlacesAndTheStopQuestion) {
   fs::remove(A() / "QEVOMIR.SYS");
   fs::create_directories(B() / "PAR");
   for (const auto& e : fs::directory_iterator(E2E_PARMETER_DIR))
-    if (e.path().extension() == ".PAR") fs::copy_file(e.path(), B() / "PAR" / e.path().filename());
+    if (e.path().extension() == ".PAR") testsupport::CopyWritable(e.path(), B() / "PAR" / e.path().filename());
   WriteFile(B() / "PAR" / "QEVOMIR.SYS", "ORDER=1\r\nWEIGHT=6\r\nFTRMAX=0\r\n");
   ASSERT_EQ(Run("settings.keys", {"CURT"}, {"QEV_PARADIR=B:\\PAR\\"}), 0) << Err();
   EXPECT_NE(Snap("base").find("QEVOMIR.SYS を読み込みました。"), std::string::npos);

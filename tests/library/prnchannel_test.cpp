@@ -182,6 +182,26 @@ TEST_F(PrinterChannel, TheDriversDeviceAppendsToThePrinterDestination) {
   EXPECT_FALSE(fs::exists(Placeholder()));
 }
 
+// A printer file whose folder does not exist: said at the start with its
+// host path, then the run goes on as one without the driver (its question,
+// the printout collected in PRNPORT); nothing is made at the printer's path.
+TEST_F(PrinterChannel, APrinterFileThatCannotBeOpenedIsSaidAndThePrintoutCollected) {
+  libtest::Scratch host;
+  const fs::path out = host / "gone" / "printer.out";
+  StartWith("y", "ESC/P", out.string());
+  lib::PRNOPEN();
+  const auto rows = ScreenRows();
+  EXPECT_EQ(rows[1], "プリンタ " + out.string() + " のフォルダがありません。");
+  EXPECT_EQ(rows[2], kNoDriver);
+  EXPECT_EQ(rows[3], "続行しますか ?  Yes or No  Yes");
+  EXPECT_EQ(Beeps(), 2);
+  rt::Print(3, lib::PRNINIT(1));
+  lib::PRNCLOSE();
+  EXPECT_EQ(ReadHost(Collected()), Hex("1B40 0D0A"));
+  EXPECT_FALSE(fs::exists(out.parent_path()));
+  EXPECT_FALSE(fs::exists(Placeholder()));
+}
+
 TEST_F(PrinterChannel, DecliningToGoOnWithoutTheDriverEndsTheProgram) {
   StartWith("n", "ESC/P");
   EXPECT_EQ(run->Run([] { lib::PRNOPEN(); }), 0);

@@ -20,6 +20,7 @@
 #include "runtime/channels.h"
 #include "runtime/run.h"
 #include "runtime/strings.h"
+#include "tests/support/scratch.h"
 #include "tests/support/shared_data.h"
 
 namespace {
@@ -95,7 +96,7 @@ class Theory : public ConsoleTest {
     fs::create_directories(a / "PARMETER");
     for (const auto& e : fs::directory_iterator(Shipped()))
       if (e.path().extension() == ".PAR")
-        fs::copy_file(e.path(), a / "PARMETER" / e.path().filename(), fs::copy_options::overwrite_existing);
+        testsupport::CopyWritable(e.path(), a / "PARMETER" / e.path().filename());
     Start(keys);
   }
 };

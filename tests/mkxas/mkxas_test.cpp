@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch.h"
 #include "tests/support/shared_data.h"
 #include "tools/mkxas/mkxas.h"
 
@@ -217,8 +218,8 @@ TEST(Labels, ALogarithmOfARatioNotPositiveIsRefusedByRow) {
 // Compressed input
 
 TEST(Compressed, AGzipFileReadsAsThePlainOne) {
-  const fs::path dir = fs::path(testing::TempDir()) / "mkxas-gz";
-  fs::create_directories(dir);
+  const testsupport::Scratch scratch("mkxas-gz");
+  const fs::path& dir = scratch.path();
   const std::string text = Xdi({"energy", "i0", "itrans"}, Scan(8333.0), Counts);
   std::ofstream(dir / "scan.xdi", std::ios::binary) << text;
   gzFile z = gzopen((dir / "scan.xdi.gz").c_str(), "wb");
@@ -403,9 +404,8 @@ Ran Mkxas(const fs::path& dir, const std::string& args) {
 }
 
 TEST(Program, MessagesNameTheProgramOnceAndRefusalsWriteNothing) {
-  const fs::path dir = fs::path(testing::TempDir()) / "mkxas-cli";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const testsupport::Scratch scratch("mkxas-cli");
+  const fs::path& dir = scratch.path();
   const std::vector<double> e = Scan(8333.0);
   std::ofstream(dir / "ni.xdi") << Xdi({"energy", "i0", "itrans"}, e, Counts);
   std::ofstream(dir / "swapped.xdi") << Xdi({"energy", "itrans", "i0"}, e, [](const std::string& c, double x) {

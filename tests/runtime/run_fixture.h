@@ -16,31 +16,13 @@
 #include "pc98/machine.h"
 #include "pc98/sjis.h"
 #include "runtime/headless.h"
+#include "tests/support/scratch.h"
 
 namespace runtime_test {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the system's temporary directory, removed afterwards.
-class Scratch {
- public:
-  Scratch() {
-    std::string tmpl = (fs::temp_directory_path() / "rt-test-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& s) const { return path_ / s; }
-
- private:
-  fs::path path_;
-};
+using testsupport::Scratch;
 
 // The Shift-JIS bytes of a UTF-8 literal.
 inline std::string Sjis(const std::string& utf8) {

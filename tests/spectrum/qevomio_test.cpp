@@ -17,6 +17,7 @@
 #include "spectrum/qevphio.h"
 #include "spectrum/qevphio_ft.h"
 #include "spectrum/qevtext.h"
+#include "tests/support/scratch.h"
 #include "tests/support/shared_data.h"
 #include "tools/mkxas/mkxas.h"
 
@@ -225,8 +226,8 @@ TEST(SpecFile, ReferenceSpectraBecomeXasFiles) {
                       {"fe_metal_rt.xdi", 2, 348, "Fe"},
                       {"cu_metal_10K.xdi", 2, 612, "Cu"},
                       {"cu_10k.xmu", 2, 612, "Cu"}};
-  const auto dir = std::filesystem::path(testing::TempDir()) / "mkxas";
-  std::filesystem::create_directories(dir);
+  const testsupport::Scratch scratch("mkxas");
+  const std::filesystem::path& dir = scratch.path();
   for (const Ref& r : refs) {
     const auto cols = mkxas::ReadColumns((testsupport::SharedData() / "spectra" / r.file).string());
     ASSERT_EQ(static_cast<int>(cols.rows.size()), r.points) << r.file;
