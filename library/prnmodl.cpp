@@ -180,7 +180,7 @@ void PRNOPEN() {
   rt::Place here("PRNOPEN");
   // The first thing every program does: from here on closing the window
   // asks the stop question wherever the program waits.
-  rt::SetCloseHandler(detail::StopKeyHandler);
+  rt::SetCloseHandler(detail::CloseKeyHandler);
   const std::string placeholder = TEMPDIR() + kPlaceholder;
   TEMPCHK(placeholder, 0);
   const std::string device = TEMPDIR() + kDevice;
