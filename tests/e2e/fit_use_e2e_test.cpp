@@ -18,7 +18,7 @@
 
 #include "tests/e2e/e2e_files.h"
 #include "tests/e2e/koru_fixture.h"
-#include "tools/prnview/prnview.h"
+#include "tests/e2e/printout.h"
 
 namespace {
 
@@ -74,23 +74,8 @@ class FitUse : public e2e::DrivesTest {
   }
 };
 
-prnview::Render Rendered(const std::string& bytes, prnview::Family family) {
-  static const auto fonts = prnview::LoadFonts();
-  prnview::Options o;
-  o.family = family;
-  o.columns = 80;
-  return prnview::RenderStream(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), o,
-                               *fonts);
-}
-
-std::string Problems(const prnview::Render& r) {
-  std::string s;
-  for (std::size_t i = 0; i < r.problems.size() && i < 20; ++i)
-    s += std::to_string(r.problems[i].offset) + ": " + r.problems[i].bytes + ": " + r.problems[i].message + "\n";
-  for (std::size_t i = 0; i < r.overprints.size() && i < 20; ++i)
-    s += "overprint on page " + std::to_string(r.overprints[i].page + 1) + "\n";
-  return s;
-}
+using e2e::Problems;
+using e2e::Rendered;
 
 // ---------------------------------------------------------------------------
 // The next chi file at another edge
