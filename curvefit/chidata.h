@@ -49,11 +49,14 @@ std::int16_t READCHI(lib::CHIHDR& hdr, rt::Array<float>& x, rt::Array<float>& ch
 
 // A wave-number file whose grid does not ascend (a k step that is not a
 // positive whole number of 1e-5 units) cannot be fitted or transformed; an
-// energy-kind file always has its grid.
+// energy-kind file's grid is checked on its points (CHIUSABLE).
 bool UsableGrid(const lib::CHIHDR& hdr);
 
-// A chi file just read that a job can work on: its grid ascends and every
-// number of the header and of its points is one a measurement can give.
+// A chi file just read that a job can work on: its grid ascends, every
+// number of the header and of its points is one a measurement can give,
+// and an energy-kind file's energies E - E0 ascend (repeats allowed, not
+// all one energy: "エネルギーが昇順に並んでいません。") to at least one point
+// above the edge ("測定ではありえない値の点があります。" when none is).
 // Otherwise false, with a beep, "データファイルの内容が異常です。" and the
 // reason (the fitting and the transform programs then ask for another file).
 bool CHIUSABLE(const lib::CHIHDR& hdr, const rt::Array<float>& x, const rt::Array<float>& chi);
@@ -75,6 +78,9 @@ void PREPDATA(const lib::CHIHDR& hdr, const rt::Array<float>& x, rt::Array<float
 // wave-number kind, the k start k(i1) and twelve zero bytes as FT source.
 // Hides the graphics layer, sets the text window to rows 9-24 (left so for
 // the caller) and runs CHICREATE with name on f9; "*SKIP" writes nothing.
+// Points that are not finite numbers (a simulation beyond single precision)
+// write nothing either: a beep, "計算結果に有限でない値があるため、ファイル
+// @ は出力しません。" and a key wait; an old file of the name stays.
 void WRITECHI(const lib::CHIHDR& hdr, const rt::Array<float>& x, const rt::Array<float>& k,
               const rt::Array<float>& obs, const rt::Array<float>& calc, std::int16_t i1, std::int16_t i2,
               const std::string& name, std::int16_t mode);

@@ -12,6 +12,7 @@
 #include "library/graphics.h"
 #include "library/numeric.h"
 #include "library/printer.h"
+#include "library/prompts.h"
 #include "pc98/sjistext.h"
 #include "runtime/bytes.h"
 #include "runtime/channels.h"
@@ -19,6 +20,7 @@
 #include "runtime/program.h"
 #include "runtime/run.h"
 #include "runtime/strings.h"
+#include "spectrum/dlgtext.h"
 #include "spectrum/qevtext.h"
 
 namespace curvefit {
@@ -48,6 +50,20 @@ std::uint64_t PointBytes(const lib::CHIHDR& h) { return h.IsEnergyKind() ? 8 : 4
 float Unweighted(float v, float k) {
   const float k3 = k * k * k;
   return k3 == 0.0f ? 0.0f : v / k3;
+}
+
+// The energies E - E0 of an energy-kind file's points 1..n, as a grid:
+// nullptr when they ascend (repeats allowed) to at least one point above
+// the edge, else the reason of the refusal.  Falling energies, or all one
+// energy, make no k grid; points all at or below the edge have no EXAFS.
+const char* EnergyOrder(const rt::Array<float>& x, int n) {
+  bool above = false;
+  for (int i = 1; i <= n; ++i) {
+    if (i > 1 && x(i) < x(i - 1)) return spectrum::text::kNotAscending;
+    above = above || x(i) > 0.0f;
+  }
+  if (n >= 2 && x(1) == x(n)) return spectrum::text::kNotAscending;
+  return above ? nullptr : spectrum::text::kBadValues;
 }
 
 }  // namespace
@@ -114,6 +130,7 @@ bool CHIUSABLE(const lib::CHIHDR& hdr, const rt::Array<float>& x, const rt::Arra
     for (int i = 1; i <= hdr.n_points && why == nullptr; ++i)
       if (!lib::ChiPointUsable(hdr.IsEnergyKind() ? x(i) : 0.0f, chi(i))) why = spectrum::text::kBadValues;
   }
+  if (why == nullptr && hdr.IsEnergyKind()) why = EnergyOrder(x, hdr.n_points);
   if (why == nullptr && UsableGrid(hdr)) return true;
   rt::Beep();
   rt::Print(spectrum::text::kBadContent);
@@ -166,14 +183,25 @@ void WRITECHI(const lib::CHIHDR& hdr, const rt::Array<float>& x, const rt::Array
     std::vector<std::uint8_t> bytes(lib::CHIHDR::kSize + per * static_cast<std::size_t>(std::max(i2 - i1 + 1, 0)));
     out.Write(bytes);
     std::size_t at = lib::CHIHDR::kSize;
+    bool finite = true;
     for (int i = i1; i <= i2; ++i, at += per) {
-      const float v = mode == 0 ? calc(i) : obs(i) - calc(i);
+      const float v = Unweighted(mode == 0 ? calc(i) : obs(i) - calc(i), k(i));
+      finite = finite && std::isfinite(v);
       if (energy) {
         rt::PutF32(bytes, at, x(i));
-        rt::PutF32(bytes, at + 4, Unweighted(v, k(i)));
+        rt::PutF32(bytes, at + 4, v);
       } else {
-        rt::PutF32(bytes, at, Unweighted(v, k(i)));
+        rt::PutF32(bytes, at, v);
       }
+    }
+    if (!finite) {
+      // A model beyond single precision (an infinity, a NaN) makes no chi
+      // file: the staged output goes, an old file of the name stays.
+      rt::Close(kOutput);
+      rt::Beep();
+      rt::Print(rt::WithName(spectrum::dlgtext::kNotFiniteOut, file));
+      lib::ANYKEY();
+      break;
     }
     if (lib::PUTOUT(kOutput, file, bytes) != 1) break;
   }

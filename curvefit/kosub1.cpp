@@ -4,6 +4,7 @@
 // State: the cache of each loader (the last file + element and, for the
 // scatterer phases and amplitudes, that table's knots) and the absorber
 // atomic number that TABLEMENU validated last; kept for the run.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -86,9 +87,14 @@ std::string ShellLine(int i, const rt::Array<std::string>& scat, const rt::Array
   return Fit(s, 73);
 }
 
-// A table with fewer than two knots cannot be interpolated.
-void NeedKnots(std::int16_t n, const std::string& file) {
-  if (n < 2) lib::PARBAD(lib::PARDIR() + file);
+// A table cannot be interpolated with fewer than two knots, knots that do
+// not ascend, or a value beyond single precision (a FEFF file's; the table
+// reader refuses a table file's itself).
+void NeedKnots(const rt::Array<float>& x, const rt::Array<float>& y, std::int16_t n, const std::string& file) {
+  bool usable = n >= 2;
+  for (int i = 1; usable && i <= n; ++i)
+    usable = std::isfinite(x(i)) && std::isfinite(y(i)) && (i == 1 || x(i) > x(i - 1));
+  if (!usable) lib::PARBAD(lib::PARDIR() + file);
 }
 
 // One table of the kind into x, y (1..100, cleared beyond n): a table file
@@ -114,7 +120,7 @@ void ReadTable(const std::string& file, const std::string& elem, spectrum::Table
       gy = f.col[feff_column - 1];
     }
   }
-  NeedKnots(n, file);
+  NeedKnots(gx, gy, n, file);
   for (int i = 1; i <= kKnots; ++i) {
     x(i) = i <= n ? gx(i) : 0.0f;
     y(i) = i <= n ? gy(i) : 0.0f;

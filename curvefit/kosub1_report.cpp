@@ -117,6 +117,10 @@ void REPORT(const lib::CHIHDR& hdr, const ParTable& r, const ParTable& b, const 
   std::int16_t mode = 0;
   std::int16_t margin = 0;
   if (plane < 0) {
+    // No copy, whose start sets the printer up: the set-up here, after the
+    // reset of a page of its own too, so that PC-PR's downloaded Å is
+    // defined before the first one, whichever printout of the run came first.
+    Out(lib::PRNINIT(0));
     margin = lib::PRNCOLS() == 80 ? 30 : 0;
     rt::Print(kPrinter, lib::PRNLF(pitch));
   } else {

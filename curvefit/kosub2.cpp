@@ -39,9 +39,11 @@ constexpr KindTables kPhase{table::kSctHS, table::kSctCR, table::kSwK25Sph, tabl
 constexpr KindTables kAmp{table::kAmpHS, table::kAmpCR, table::kSwK25Amp, table::kSwK40Amp, table::kSwL25Amp,
                           table::kSwL40Amp};
 
-// PHASEOK and AMPOK.
-std::string ScattererOk(const KindTables& k, const std::string& name, std::string& scat, std::int16_t isKL1) {
+// PHASEOK and AMPOK.  A curved-wave table of the other edge (kept from a
+// chi file at another edge) is first the same table of this edge.
+std::string ScattererOk(const KindTables& k, const std::string& chosen, std::string& scat, std::int16_t isKL1) {
   const std::int16_t z = lib::ATOMICNO(scat);
+  const std::string name = spectrum::CurvedWaveOfEdge(chosen, isKL1);
   if (z >= 14 && z <= 35) return name;
   if (z >= 6 && z <= 13) return Is(name, k.hs) ? k.cr : name;
   if (z >= 36 && z <= 82) return Is(name, k.cr) ? k.hs : name;

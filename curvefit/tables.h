@@ -85,7 +85,8 @@ void LSQOUTSEL(std::string& lsqdest, std::int16_t& width);
 // table file's values at a K or L1 edge (isKL1 != 0) get -3.1415927, a FEFF
 // file's real[2*phc] is taken as it is.  Then the slopes.  A table that
 // cannot be interpolated (fewer than two knots, or more than the arrays
-// hold) ends the program with "パラメータファイル @ が異常です。".
+// hold, knots that do not ascend, a value beyond single precision) ends the
+// program with "パラメータファイル @ が異常です。".
 void LOADABSPH(const std::string& file, const std::string& elem, rt::Array<float>& x, rt::Array<float>& y,
                rt::Array<float>& s, rt::Array<float>& h, std::int16_t& n, std::int16_t isKL1);
 // The scatterer phase (table or FEFF phase[feff]) and the amplitude (table
@@ -113,8 +114,10 @@ std::string SELAMP(const std::string& name, std::string& scat, std::int16_t isKL
 // TLAPHCR1.PAR, else TLAPHHS1.PAR; z 6-11, 53-82 TLAPHHS1.PAR; L2 or L3: z
 // 14-82 keeps TLAPHHS0.PAR, else TLAPHHS2.PAR; any other z: a beep, "補正
 // データがありません。実行を中止します。" and the program ends (PROGEND).
-// PHASEOK and AMPOK (scat the scatterer, normalised in place): z 14-35 keeps
-// the choice; 6-13 turns the Herman-Skillman table into the Clementi-Roetti
+// PHASEOK and AMPOK (scat the scatterer, normalised in place): a curved-wave
+// table of the other edge becomes the same table (r kept) of this edge
+// (spectrum::CurvedWaveOfEdge), for every element; then z 14-35 keeps the
+// choice; 6-13 turns the Herman-Skillman table into the Clementi-Roetti
 // one, 36-82 the other way round; 5 and 83-98 the curved-wave table of the
 // edge (r = 4.0 when an r = 4.0 table was chosen, else r = 2.5); any other
 // z: a beep, "補正データがありません。" and the K-edge r = 2.5 table.

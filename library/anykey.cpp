@@ -6,6 +6,7 @@
 #include "library/detail/texts.h"
 #include "library/files.h"
 #include "library/prompts.h"
+#include "pc98/textscreen.h"
 #include "runtime/channels.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
@@ -44,6 +45,26 @@ void BlankToCursor() {
 void StopKeyHandler() {
   rt::Print();
   ABORTASK();
+}
+
+void CloseKeyHandler() {
+  // After No the whole text screen (cells, cursor, colour, text window)
+  // comes back as it was, so that the text still lines up with the graphics
+  // and a later print finds its rows.  The question stands on the line below
+  // the cursor, or on the cursor's own line, blanked, at the foot of the
+  // text window, which would scroll.
+  pc98::TextScreen& screen = rt::Machine().text();
+  const pc98::TextScreen before = screen;
+  const int row = rt::CsrLin();
+  if (row == screen.window_bottom()) {
+    rt::Locate(row, 1);
+    rt::Print(std::string(pc98::TextScreen::kCols, ' '), rt::kNoEnd);
+    rt::Locate(row, 1);
+  } else {
+    rt::Print();
+  }
+  ABORTASK();
+  screen = before;
 }
 
 }  // namespace detail

@@ -66,7 +66,8 @@ std::int16_t COPYSIZE();
 //            magnification 2).
 //   size 0   nothing at all: both calls return 0 at once.
 // The start call writes the printer's set-up (PRNINIT(0), asking width and
-// kind when unknown) and the first feed, and returns the graph's left edge
+// kind when unknown; for size 2 after the printer's reset, PRNINIT(1), so
+// that nothing of the set-up is lost to the reset) and the first feed, and returns the graph's left edge
 // in 1/60 inch (never negative): the caller prints its lines to the left of
 // it and ends each with GRCOPYLN.  The finish call feeds the paper to the
 // end of the block that text and graph share and returns 0.

@@ -109,6 +109,10 @@ std::int16_t GRCOPY(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int1
     return 0;
   }
 
+  // The set-up; a copy on a page of its own resets the printer first, so
+  // that the set-up (PC-PR's downloaded Å among it) holds for the text
+  // printed with the copy.
+  if (size == 2) rt::Print(kPrinter, PRNINIT(1), rt::kNoEnd);
   rt::Print(kPrinter, PRNINIT(0), rt::kNoEnd);
   c = Copy{};
   c.active = true;
@@ -120,7 +124,6 @@ std::int16_t GRCOPY(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int1
   c.P = 2 * L;                                     // 1/5 inch
   int M = 0;
   if (size == 2) {
-    rt::Print(kPrinter, PRNINIT(1), rt::kNoEnd);
     c.V = c.P + 1;
     c.P = 0;
     // Centred on a line of 80 (or 66) columns.

@@ -208,7 +208,7 @@ void PRNOPEN() {
   rt::Place here("PRNOPEN");
   // The first thing every program does: from here on closing the window
   // asks the stop question wherever the program waits.
-  rt::SetCloseHandler(detail::StopKeyHandler);
+  rt::SetCloseHandler(detail::CloseKeyHandler);
   const std::string placeholder = TEMPDIR() + kPlaceholder;
   TEMPCHK(placeholder, 0);
   CheckPrinterFile();

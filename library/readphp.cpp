@@ -1,5 +1,6 @@
 // READPHP: one element of a theory table: the k grid and the element's
 // values, read from the table file on channel 4.
+#include <cmath>
 #include <string>
 
 #include "library/numeric.h"
@@ -28,10 +29,13 @@ auto Read(const std::string& name, F&& read) {
   PARBAD(name);
 }
 
-// A number item, refused when it is no number.
+// A number item, refused when it is no number or none of single precision
+// (1E39 would be an infinity).
 float Number(const std::string& name, const rt::NumberItem& item) {
   if (!item.well_formed) PARBAD(name);
-  return static_cast<float>(item.value);
+  const auto v = static_cast<float>(item.value);
+  if (!std::isfinite(v)) PARBAD(name);
+  return v;
 }
 
 }  // namespace
@@ -46,8 +50,11 @@ void READPHP(const std::string& name, const std::string& id, std::string& sym, r
   if (!count.well_formed || !(count.value >= 0.5 && count.value < capacity + 0.5)) PARBAD(name);
   const auto points = static_cast<std::int16_t>(rt::CInt(count.value));
   if (points < 1 || points > capacity) PARBAD(name);
-  for (int i = 1; i <= points; ++i)
+  // The k grid ascends: the tables are interpolated between its knots.
+  for (int i = 1; i <= points; ++i) {
     grid(i) = Number(name, Read(name, [] { return rt::InputNumberItem(kChannel); }));
+    if (i > 1 && !(grid(i) > grid(i - 1))) PARBAD(name);
+  }
 
   const std::int16_t z = ATOMICNO(sym);
   const std::int16_t z1 = ATOMICNO(first);

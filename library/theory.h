@@ -80,10 +80,11 @@ void PAROPEN(const std::string& name, std::int16_t fileno, const std::string& id
 // the number of points the caller's arrays hold.  The table is refused with
 // PARBAD, before anything is stored past the caller's arrays or read past
 // the end of the file, when its point count is not 1..capacity, when a
-// number item is no number, when the element line reached holds another
-// element (also one below the first element of the table) or fewer than n
-// values, and when the file ends before the element (an element beyond the
-// last line) or inside its data.
+// number item is no number or beyond single precision (1E39), when the k
+// grid does not ascend (each k above the one before), when the element line
+// reached holds another element (also one below the first element of the
+// table) or fewer than n values, and when the file ends before the element
+// (an element beyond the last line) or inside its data.
 void READPHP(const std::string& name, const std::string& id, std::string& sym, rt::Array<float>& grid,
              rt::Array<float>& val, std::int16_t& n, std::int16_t capacity);
 

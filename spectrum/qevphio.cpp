@@ -250,6 +250,20 @@ std::string TableIdText(std::string_view name) {
   return t ? t->id : "";
 }
 
+std::string CurvedWaveOfEdge(std::string_view name, std::int16_t isKL1) {
+  // The curved-wave tables by kind (phase, amplitude) and r (2.5, 4.0):
+  // the K and L1 table, then the L2 and L3 one.
+  static constexpr const char* kFamilies[][2] = {
+      {table::kSwK25Sph, table::kSwL25Sph},
+      {table::kSwK40Sph, table::kSwL40Sph},
+      {table::kSwK25Amp, table::kSwL25Amp},
+      {table::kSwK40Amp, table::kSwL40Amp},
+  };
+  for (const auto& f : kFamilies)
+    if (Is(name, f[0]) || Is(name, f[1])) return isKL1 != 0 ? f[0] : f[1];
+  return std::string(name);
+}
+
 bool IsKWeight(std::string_view scatterer) {
   const unsigned char c = scatterer.empty() ? 0 : static_cast<unsigned char>(scatterer[0]);
   return c <= static_cast<unsigned char>('9');
@@ -279,11 +293,12 @@ std::string SCTPHDEF(std::string_view name, std::string& scat, std::int16_t isKL
   const char* sw40 = isKL1 != 0 ? table::kSwK40Sph : table::kSwL40Sph;
   if (flag != 0) {
     if (IsBlankField(name) || IsKWeight(scat)) return "";
-    if (z >= 14 && z <= 35) return std::string(name);
-    if (z >= 6 && z <= 13) return Is(name, table::kSctHS) ? table::kSctCR : std::string(name);
-    if (z >= 36 && z <= 82) return Is(name, table::kSctCR) ? table::kSctHS : std::string(name);
-    if (z == 5 || (z >= 83 && z <= 98))
-      return Is(name, table::kSwK40Sph) || Is(name, table::kSwL40Sph) ? sw40 : sw25;
+    // A curved-wave table chosen at another edge is the same table of this one.
+    const std::string n = CurvedWaveOfEdge(name, isKL1);
+    if (z >= 14 && z <= 35) return n;
+    if (z >= 6 && z <= 13) return Is(n, table::kSctHS) ? table::kSctCR : n;
+    if (z >= 36 && z <= 82) return Is(n, table::kSctCR) ? table::kSctHS : n;
+    if (z == 5 || (z >= 83 && z <= 98)) return Is(n, sw40) ? sw40 : sw25;
     return "";
   }
   return z >= 5 && z <= 98 ? sw25 : "";
@@ -300,11 +315,11 @@ std::string AMPDEF(std::string_view name, std::string& scat, std::int16_t isKL1,
   if (flag != 0) {
     if (kpow_or_blank) return std::string(name);
     if (kweight) return "*k" + scat;
-    if (z >= 14 && z <= 35) return std::string(name);
-    if (z >= 6 && z <= 13) return Is(name, table::kAmpHS) ? table::kAmpCR : std::string(name);
-    if (z >= 36 && z <= 82) return Is(name, table::kAmpCR) ? table::kAmpHS : std::string(name);
-    if (z == 5 || (z >= 83 && z <= 98))
-      return Is(name, table::kSwK40Amp) || Is(name, table::kSwL40Amp) ? sw40 : sw25;
+    const std::string n = CurvedWaveOfEdge(name, isKL1);
+    if (z >= 14 && z <= 35) return n;
+    if (z >= 6 && z <= 13) return Is(n, table::kAmpHS) ? table::kAmpCR : n;
+    if (z >= 36 && z <= 82) return Is(n, table::kAmpCR) ? table::kAmpHS : n;
+    if (z == 5 || (z >= 83 && z <= 98)) return Is(n, sw40) ? sw40 : sw25;
     return "";
   }
   // The default: the curved-wave table for an element, the typed k weight

@@ -119,11 +119,19 @@ bool IsKWeight(std::string_view scatterer);
 // a 12-character table name, "*k" and a digit, or "" (no correction).
 // AMPDEF's default for a scatterer field holding a k weight 0-4 is "*k" and
 // that digit, whatever the amplitude field held; a choice made in the menu
-// (flag nonzero) that is "*k" n or blank stays as the user made it.
+// (flag nonzero) that is "*k" n or blank stays as the user made it, and a
+// curved-wave table chosen for a spectrum at another edge becomes the same
+// table of this edge (CurvedWaveOfEdge).
 std::string ABSPHDEF(std::string_view name, std::int16_t z, std::int16_t isKL1, std::string& scat,
                      std::int16_t flag);
 std::string SCTPHDEF(std::string_view name, std::string& scat, std::int16_t isKL1, std::int16_t flag);
 std::string AMPDEF(std::string_view name, std::string& scat, std::int16_t isKL1, std::int16_t flag);
+
+// A curved-wave table (either edge family) as the same table, kind and r
+// kept, of the edge: SWK... for K and L1 (isKL1 nonzero), SWL... for L2 and
+// L3.  Any other name (a plane-wave table, "*k" n, blank, a FEFF file) as it
+// is.
+std::string CurvedWaveOfEdge(std::string_view name, std::int16_t isKL1);
 
 // The amplitude choice once the user has typed the scatterer field anew:
 // a k weight 0-4 other than the field held before gives "*k" and that digit

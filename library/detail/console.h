@@ -44,6 +44,12 @@ void BlankToCursor();
 // The STOP-key handler of ANYKEY, YESNO and SELMENU: an empty line and the
 // stop question; the interrupted wait goes on when it returns.  (anykey.cpp)
 void StopKeyHandler();
+// What closing the window does at a wait where STOP is not trapped (a
+// screen's key wait, a typed prompt, work): the stop question on the line
+// below the cursor (on the cursor's line at the foot of the text window,
+// so that nothing scrolls), and after No the text screen exactly as it was
+// before.  (anykey.cpp)
+void CloseKeyHandler();
 
 // Positions of the single-byte character c in s, walking characters (a trail
 // byte 5Ch of a kanji is no "\"); npos when absent.

@@ -21,7 +21,7 @@ struct NamedKey {
   KeyEvent key;
 };
 
-constexpr std::array<NamedKey, 28> kNamed = {{
+constexpr std::array<NamedKey, 29> kNamed = {{
     {"RET", KeyEvent::Char(13)},
     {"ESC", KeyEvent::Char(27)},
     {"BS", KeyEvent::Char(8)},
@@ -50,6 +50,7 @@ constexpr std::array<NamedKey, 28> kNamed = {{
     {"ROLLDOWN", KeyEvent::Special(keycode::kRollDown)},
     {"HELP", KeyEvent::Special(keycode::kHelp)},
     {"STOP", KeyEvent::Stop()},
+    {"CLOSE", KeyEvent::Close()},  // the window's close button
 }};
 
 std::string Upper(std::string_view s) {

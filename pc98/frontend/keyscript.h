@@ -4,7 +4,8 @@
 //     character key.  Line ends in the file are not keys.
 //   - Named keys in braces (upper or lower case): {RET} {ESC} {BS} {TAB}
 //     {CTRL-C} {CTRL-H} {CTRL-Z} {F1}..{F10} {SHIFT-F1} {SHIFT-F2} {UP} {DOWN} {LEFT}
-//     {RIGHT} {ROLLUP} {ROLLDOWN} {HELP} {STOP} {LBRACE} (types "{").
+//     {RIGHT} {ROLLUP} {ROLLDOWN} {HELP} {STOP} {LBRACE} (types "{"), and
+//     {CLOSE}, the window's close button (KeyEvent::Close()).
 //   - {SNAP name} takes the pictures name.txt and name.png at the moment the
 //     program next waits for a key; a name holds letters, digits, "_", "-"
 //     and "." and does not begin with ".".

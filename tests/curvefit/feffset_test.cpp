@@ -220,4 +220,36 @@ TEST_F(Feff, AtMostOneHundredRowsAndOnlyTheFourColumns) {
   EXPECT_EQ(k.ubound(), 100);
 }
 
+// A path file whose k grid does not ascend, or with a number beyond single
+// precision, cannot be interpolated: the loaders end the run with the
+// message for a table that is not what the program expects.
+TEST_F(Feff, TheLoadersRefuseAGridThatFallsOrANumberBeyondSinglePrecision) {
+  REQUIRE_SHARED_DATA();
+  const struct {
+    const char* what;
+    int row;               // 1..40
+    const char* replaced;  // the row's text
+  } cases[] = {{"a falling k", 20, "1.85 1020 2020 3020 9.0E+09 8.0E+09 7.0E+09"},
+               {"a repeated k", 20, "1.9 1020 2020 3020 9.0E+09 8.0E+09 7.0E+09"},
+               {"an amplitude of 1E39", 7, "0.7 1007 1E39 3007 9.0E+09 8.0E+09 7.0E+09"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines = HostLines(fittest::FeffDir() / "feffcu01.dat");
+    lines.resize(12);  // the header up to the column line
+    for (int i = 1; i <= 40; ++i) {
+      std::ostringstream row;
+      row << 0.1 * i << " " << 1000 + i << " " << 2000 + i << " " << 3000 + i << " 9.0E+09 8.0E+09 7.0E+09";
+      lines.push_back(i == c.row ? std::string(c.replaced) : row.str());
+    }
+    lines.push_back("");
+    fittest::FitTest::Reset();
+    WriteHost(a / "PARMETER" / "ODD.DAT", Join(lines));
+    StartWithTables();
+    lsq::Matrix x(100, 6), y(100, 6), sl(100, 6), h(100, 6);
+    std::int16_t n = 0;
+    EXPECT_EQ(run->Run([&] { curvefit::LOADAMP("ODD.DAT", "Cu", x, y, sl, h, n, 1); }), 0);
+    EXPECT_NE(Screen().find("パラメータファイル A:\\PARMETER\\ODD.DAT が異常です。"), std::string::npos) << Screen();
+  }
+}
+
 }  // namespace

@@ -109,6 +109,13 @@ TEST_F(Tables, ChoiceRulesAndDescriptions) {
       // A FEFF file stays for 6..82 and is replaced for 5 and 83..98.
       {"P", "O ", -1, feff, feff},                     {"A", "Pb", 0, feff, feff},
       {"A", "Bi", -1, feff, table::kSwK25Amp},         {"P", "B ", 0, feff, table::kSwL25Sph},
+      // A curved-wave table kept from a chi file at the other edge: the same
+      // table (r kept) of this edge, for every element; plane-wave tables
+      // and FEFF files stay.
+      {"P", "O ", 0, table::kSwK25Sph, table::kSwL25Sph}, {"A", "O ", 0, table::kSwK40Amp, table::kSwL40Amp},
+      {"P", "Fe", -1, table::kSwL40Sph, table::kSwK40Sph}, {"A", "Sn", -1, table::kSwL25Amp, table::kSwK25Amp},
+      {"P", "Kr", 0, table::kSwK40Sph, table::kSwL40Sph}, {"A", "Pb", 0, table::kSwK25Amp, table::kSwL25Amp},
+      {"P", "O ", 0, table::kSctCR, table::kSctCR},       {"A", "O ", 0, feff, feff},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " " + c.scat + " " + c.name);

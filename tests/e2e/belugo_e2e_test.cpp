@@ -33,70 +33,8 @@ constexpr double kK2 = 0.2624682;  // k^2 per eV
 
 using e2e::ReadFile;
 
-// ---------------------------------------------------------------------------
-// Chi files, written field by field at their offsets (little-endian)
-
-struct Writer {
-  std::string b;
-  explicit Writer(std::size_t n) : b(n, '\0') {}
-  void Text(std::size_t off, std::size_t n, const std::string& s) {
-    b.replace(off, n, (s + std::string(n, ' ')).substr(0, n));
-  }
-  void F(std::size_t off, float v) { e2e::PutF32(b, off, v); }
-  void I(std::size_t off, int v) {
-    b[off] = static_cast<char>(v & 0xFF);
-    b[off + 1] = static_cast<char>((v >> 8) & 0xFF);
-  }
-};
-
-struct ChiSpec {
-  bool energy = true;
-  int n = 0;
-  std::function<double(double)> chi;  // of k
-  double k0 = 0, dk = 0;              // points at k0 + (i - 1) dk
-  float shift = 0;                    // wave-number kind: the edge shift in its grid (offset 190)
-};
-
-// Writes the file; returns the abscissae and values as stored.
-void WriteChi(const fs::path& p, const ChiSpec& s, std::vector<float>& x, std::vector<float>& y) {
-  Writer w(224);
-  w.Text(0, 40, s.energy ? "EXAFS Chi(PhotoElectron Energy/eV)" : "EXAFS Chi(PhotoElectron WaveNo.)");
-  w.b.replace(40, 2, "\r\n");
-  w.Text(42, 65, "synthetic");
-  w.b.replace(107, 3, "\r\n\x1A");
-  w.Text(110, 12, "SYN.XAS");
-  w.Text(122, 8, "20240501");
-  w.Text(152, 2, "Cu");
-  w.Text(154, 2, "K");
-  w.F(156, 8979.0f);
-  w.F(160, 1.25f);
-  w.F(164, 0.35f);
-  w.I(168, 40);
-  if (!s.energy) {
-    w.Text(170, 12, "SYN.CHI");
-    w.F(190, s.shift);
-    w.F(214, static_cast<float>(s.k0));
-    w.F(218, static_cast<float>(s.dk));
-  }
-  w.I(222, s.n);
-  x.clear();
-  y.clear();
-  for (int i = 1; i <= s.n; ++i) {
-    const double k = s.k0 + (i - 1) * s.dk;
-    x.push_back(static_cast<float>(k * k / kK2));
-    y.push_back(static_cast<float>(s.chi(k)));
-    Writer p(s.energy ? 8 : 4);
-    if (s.energy) {
-      p.F(0, x.back());
-      p.F(4, y.back());
-    } else {
-      p.F(0, y.back());
-    }
-    w.b += p.b;
-  }
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << w.b;
-}
+using e2e::ChiSpec;
+using e2e::WriteChi;
 
 // An FT file read back: 248-byte header, nR pairs (Re, Im).
 struct FtFile {

@@ -20,7 +20,7 @@
 #include "tests/curvefit/exafs_ref.h"
 #include "tests/e2e/koru_fixture.h"
 #include "tests/support/feff_rows.h"
-#include "tools/prnview/prnview.h"
+#include "tests/e2e/printout.h"
 
 namespace {
 
@@ -361,26 +361,8 @@ INSTANTIATE_TEST_SUITE_P(Theory, KoruFit,
                                                                                              : "ChiDividedBy100";
                          });
 
-// The printer stream rendered: no code the emulator does not know, nothing
-// printed over anything else.
-prnview::Render Rendered(const std::string& bytes, prnview::Family family) {
-  static const auto fonts = prnview::LoadFonts();
-  prnview::Options o;
-  o.family = family;
-  o.columns = 80;
-  return prnview::RenderStream(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), o,
-                               *fonts);
-}
-
-std::string Problems(const prnview::Render& r) {
-  std::string s;
-  for (std::size_t i = 0; i < r.problems.size() && i < 20; ++i)
-    s += std::to_string(r.problems[i].offset) + ": " + r.problems[i].bytes + ": " + r.problems[i].message + "\n";
-  for (std::size_t i = 0; i < r.overprints.size() && i < 20; ++i)
-    s += "overprint on page " + std::to_string(r.overprints[i].page + 1) + "\n";
-  if (r.problems.size() + r.overprints.size() > 40) s += "...\n";
-  return s;
-}
+using e2e::Problems;
+using e2e::Rendered;
 
 // The simulation of the start values on the whole range, its two files,
 // the report before the fit (the copy taken without the simulated curve),

@@ -437,6 +437,24 @@ TEST_F(Qevomir, NormalisedInputAndConditionsCarriedOver) {
   EXPECT_EQ(ft.scatterer, "Cu");  // the scatterer carried over
 }
 
+// A curved-wave table chosen on the conditions list of one spectrum is the
+// same table (r kept) of the next spectrum's edge; the default amplitude
+// follows the edge too.  The second spectrum is the Cu foil labelled as at
+// the Sn L3 edge (only its conditions list is looked at).
+TEST_F(Qevomir, AChosenCurvedWaveTableFollowsTheNextSpectrumsEdge) {
+  REQUIRE_SHARED_DATA();
+  Foil("cu_metal_rt.xdi", 4, "CURT");
+  const std::vector<std::string> argv = {MKXAS_EXE, (testsupport::SharedData() / "spectra" / "cu_metal_rt.xdi").string(),
+                                         (B() / "SNL3.XAS").string(), "--mu", "4", "--absorber", "Sn", "--edge", "L3"};
+  ASSERT_EQ(Spawn(argv, {"PATH=/usr/bin:/bin"}, work, work / "mkxas.txt"), 0) << ReadFile(work / "mkxas.txt");
+  ASSERT_EQ(Run("qevomir_edges.keys"), 0) << Err();
+  const std::string k = Snap("cond1"), l3 = Snap("cond2");
+  EXPECT_NE(k.find("│散乱原子位相補正  球面波, K･L1端, r=4.0"), std::string::npos) << k;
+  EXPECT_NE(l3.find("│吸収原子位相補正  H.-S.波動関数, l=2"), std::string::npos) << l3;
+  EXPECT_NE(l3.find("│散乱原子位相補正  球面波, L2･3端, r=4.0"), std::string::npos) << l3;
+  EXPECT_NE(l3.find("│  後方散乱能補正  球面波, L2･3端, r=2.5"), std::string::npos) << l3;
+}
+
 // QEVOMIR.SYS from the current directory, then from the parameter
 // directory; values outside their ranges are ignored.  The stop question
 // at the region editor ends the run (declined once first).

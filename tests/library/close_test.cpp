@@ -7,6 +7,7 @@
 
 #include "library/printer.h"
 #include "library/prompts.h"
+#include "runtime/console.h"
 #include "runtime/input.h"
 #include "runtime/stop.h"
 #include "tests/library/console_fixture.h"
@@ -64,6 +65,38 @@ TEST_F(Close, AtAnUnarmedKeyWaitNoGoesOnWithTheWait) {
   EXPECT_FALSE(rt::StopArmed());
   EXPECT_TRUE(rt::GetKey().Is('q'));
   EXPECT_EQ(Count(Screen(), kStopped), 0);
+}
+
+// After No the text screen is exactly as it was: the rows (also one the
+// question's line would have scrolled away at the foot of the text window),
+// the cursor, the colour and the text window; the wait then goes on.
+TEST_F(Close, NoLeavesTheTextScreenAsItWas) {
+  const struct {
+    const char* what;
+    int top, bottom, row;  // the text window, the cursor's row
+  } cases[] = {{"at the foot of the window", 1, 24, 24}, {"inside a window", 9, 24, 12}, {"above it", 9, 20, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(Then({KeyEvent::Close()}, Typed("n\rq")));
+    rt::ViewPrint(1, 25);
+    for (int r = 1; r <= 24; ++r) {
+      rt::Locate(r, 1);
+      rt::Print("row " + std::to_string(r), rt::kNoEnd);
+    }
+    rt::ViewPrint(c.top, c.bottom);
+    rt::Color(14);
+    rt::Locate(c.row, 9);
+    const pc98::TextScreen& screen = run->machine().text();
+    const std::string before = Screen();
+    EXPECT_TRUE(rt::GetKey().Is('q'));
+    EXPECT_EQ(Screen(), before);
+    EXPECT_EQ(rt::CsrLin(), c.row);
+    EXPECT_EQ(rt::Pos(), 9);
+    EXPECT_EQ(rt::CurrentColor(), 14);
+    EXPECT_EQ(screen.window_top(), c.top);
+    EXPECT_EQ(screen.window_bottom(), c.bottom);
+    EXPECT_EQ(feed.keys.size(), 0u);
+  }
 }
 
 TEST_F(Close, YesEndsTheProgramAndRemovesThePlaceholder) {

@@ -243,6 +243,13 @@ TEST_F(Theory, TablesThatAreNotWhatTheCallerExpectsEndTheProgram) {
       {"file ends before the element's line", [](Table& t) { t.elements.resize(2); }, "O", 3},
       {"element line with too few values", [](Table& t) { t.elements[1] = "N,4,5"; }, "N", 3},
       {"a value that is no number", [](Table& t) { t.elements[0] = "C,1,x,3"; }, "C", 3},
+      // Numbers no single can hold, and k grids no table can be
+      // interpolated on (each read as it stands would end in a NaN model).
+      {"a value beyond single precision", [](Table& t) { t.elements[0] = "C,1,1E39,3"; }, "C", 3},
+      {"a negative value beyond single precision", [](Table& t) { t.elements[2] = "O,7,8,-3.5E38"; }, "O", 3},
+      {"a knot beyond single precision", [](Table& t) { t.grid = "2.0, 4.0, 1E39"; }, "C", 3},
+      {"a falling k grid", [](Table& t) { t.grid = "2.0, 6.0, 4.0"; }, "C", 3},
+      {"a repeated knot", [](Table& t) { t.grid = "2.0, 4.0, 4.0"; }, "C", 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -24,13 +24,13 @@ TEST(KeyScript, TypesTextAndNamedKeysAndTakesSnapshots) {
       "# a comment {NOT A KEY}\r\n"
       "ab{RET}{f1}{Stop}\n"
       "\n"
-      "{SNAP first_1.a}漢{LBRACE}}{HELP}{ROLLUP}{ROLLDOWN}{SHIFT-F2}{CTRL-C}\n",
+      "{SNAP first_1.a}漢{LBRACE}}{HELP}{ROLLUP}{ROLLDOWN}{SHIFT-F2}{CTRL-C}{close}\n",
       "keys.txt");
   const std::vector<KeyEvent> keys = {KeyEvent::Char('a'),      KeyEvent::Char('b'),      KeyEvent::Char(13),
                                       KeyEvent::Special(59),    KeyEvent::Stop(),         KeyEvent::Char(0x8A),
                                       KeyEvent::Char(0xBF),     KeyEvent::Char('{'),      KeyEvent::Char('}'),
                                       KeyEvent::Special(79),    KeyEvent::Special(81),    KeyEvent::Special(73),
-                                      KeyEvent::Special(85),    KeyEvent::Char(3)};
+                                      KeyEvent::Special(85),    KeyEvent::Char(3),        KeyEvent::Close()};
   std::vector<KeyEvent> got;
   for (const ScriptItem& it : items)
     if (it.kind == ScriptItem::Kind::kKey) got.push_back(it.key);

@@ -246,6 +246,16 @@ TEST(CorrectionRules, DefaultsAndValidationsOfThePart) {
       {table::kSctHS, "3 ", 1, 1, ""},
       {table::kSctHS, "Cf", 1, 1, table::kSwK25Sph},  // 98
       {table::kSctHS, "Es", 1, 1, ""},                // 99
+      // A curved-wave table chosen at another edge: the same table (r kept)
+      // of this edge, for every element; a plane-wave one stays.
+      {table::kSwK40Sph, "O ", 0, 1, table::kSwL40Sph},
+      {table::kSwK25Sph, "Fe", 0, 1, table::kSwL25Sph},
+      {table::kSwL40Sph, "Sn", 1, 1, table::kSwK40Sph},
+      {table::kSwL25Sph, "Pt", 1, 1, table::kSwK25Sph},
+      {table::kSwL40Sph, "B ", 1, 1, table::kSwK40Sph},
+      {table::kSwK40Sph, "O ", 1, 1, table::kSwK40Sph},
+      {table::kSctCR, "O ", 0, 1, table::kSctCR},
+      {table::kSwK40Sph, "Es", 0, 1, ""},
   };
   for (const Sct& c : sct_cases) {
     std::string scat = c.scat;
@@ -272,6 +282,11 @@ TEST(CorrectionRules, DefaultsAndValidationsOfThePart) {
       {"", "3 ", 1, 1, ""},
       {"", "  ", 1, 0, ""},                           // a blank field is no weight
       {table::kAmpHS, "Es", 1, 1, ""},
+      {table::kSwK40Amp, "O ", 0, 1, table::kSwL40Amp},
+      {table::kSwK25Amp, "Fe", 0, 1, table::kSwL25Amp},
+      {table::kSwL40Amp, "Pb", 1, 1, table::kSwK40Amp},
+      {table::kSwL25Amp, "Cu", 1, 1, table::kSwK25Amp},
+      {table::kAmpHS, "Sn", 0, 1, table::kAmpHS},
   };
   for (const Sct& c : amp_cases) {
     std::string scat = c.scat;
@@ -286,6 +301,20 @@ TEST(CorrectionRules, DefaultsAndValidationsOfThePart) {
   std::string weight = "3 ";
   AMPDEF("", weight, 1, 0);
   EXPECT_EQ(weight, "3 ");
+}
+
+TEST(CorrectionRules, ACurvedWaveTableOfTheOtherEdgeIsTheSameTableOfThisOne) {
+  const char* k[] = {table::kSwK25Sph, table::kSwK40Sph, table::kSwK25Amp, table::kSwK40Amp};
+  const char* l[] = {table::kSwL25Sph, table::kSwL40Sph, table::kSwL25Amp, table::kSwL40Amp};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(k[i]);
+    EXPECT_EQ(CurvedWaveOfEdge(k[i], 0), l[i]);
+    EXPECT_EQ(CurvedWaveOfEdge(l[i], 0), l[i]);
+    EXPECT_EQ(CurvedWaveOfEdge(l[i], -1), k[i]);
+    EXPECT_EQ(CurvedWaveOfEdge(k[i], 1), k[i]);
+  }
+  for (const char* other : {table::kSctHS, table::kAmpCR, table::kAbsHS1, "*k3", "", "FEFF0001.DAT"})
+    EXPECT_EQ(CurvedWaveOfEdge(other, 0), other);
 }
 
 TEST(CorrectionRules, ATypedKWeightIsTheLatestWord) {
