@@ -13,9 +13,9 @@ void GETDDIR(std::string& drive, std::string& directory) {
   if (detail::OneCharacter(v) && v != "\\") v += ':';
   if (const std::size_t colon = detail::FindChar(v, ':'); colon != std::string::npos) {
     drive = v.substr(0, rt::CharLen(v, 0));
-    v.erase(0, colon + 1);
+    v = v.substr(colon + 1);
   } else {
-    drive = "B";
+    drive.assign(1, 'B');
   }
   directory = detail::WithBackslash(v);
 }

@@ -154,7 +154,8 @@ TEST_F(Tables, ChoiceRulesAndDescriptions) {
 }
 
 TEST_F(Tables, NoAbsorberTableEndsTheProgram) {
-  for (const auto& [z, isKL1] : std::vector<std::pair<std::int16_t, std::int16_t>>{{5, -1}, {13, 0}, {83, -1}}) {
+  for (const auto& edge : std::vector<std::pair<std::int16_t, std::int16_t>>{{5, -1}, {13, 0}, {83, -1}}) {
+    const std::int16_t z = edge.first, isKL1 = edge.second;
     Start("");
     const int code = run->Run([&] {
       curvefit::ABSPHOK(table::kAbsHS1, z, isKL1);

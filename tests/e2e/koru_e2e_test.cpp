@@ -29,8 +29,6 @@ using e2e::LineStarting;
 using e2e::Numbers;
 using e2e::ReadFile;
 
-constexpr double kK2 = 0.2624682;
-
 // ---------------------------------------------------------------------------
 // The theory, read here
 

@@ -140,7 +140,8 @@ TEST_F(Plots, WideGraphFrameAndCurveInsideTheDataArea) {
 TEST_F(Plots, WaveNumberAxisFollowsTheLastK) {
   Start("");
   run->Run([&] {
-    for (auto [last, right_end] : {std::pair{10.0f, 10.0f}, {10.00001f, 20.0f}}) {
+    for (const auto& ends : {std::pair{10.0f, 10.0f}, {10.00001f, 20.0f}}) {
+      const float last = ends.first, right_end = ends.second;
       SCOPED_TRACE(last);
       rt::Array<float> k = Fill(100, [&](int i) { return 1.0 + (last - 1.0) * (i - 1) / 99.0; });
       k(100) = last;

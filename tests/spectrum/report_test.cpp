@@ -324,7 +324,9 @@ TEST_F(Report, ACopyWithoutRoomLeavesTheCopiesBeforeIt) {
     rt::Locate(5, 1);
     EXPECT_EQ(pr->run->Run([&] { spectrum::SCRSAVE(static_cast<std::int16_t>(n), 0); }), 0);
     EXPECT_FALSE(rt::IsOpen(5));
-    if (n < 3) EXPECT_EQ(pr->run->Row(5), "保存終了") << n;
+    if (n < 3) {
+      EXPECT_EQ(pr->run->Row(5), "保存終了") << n;
+    }
   }
   EXPECT_NE(pr->run->Screen().find("画面のコピーを一時ファイル A:\\QEVTEMP.$$$ に保存できませんでした。 (ERR=61)"),
             std::string::npos)
