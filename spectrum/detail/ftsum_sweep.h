@@ -1,0 +1,49 @@
+// The inner loop of the transform's sums (spectrum/ftsum.h), one build per
+// instruction set: what the sweeps are given and the sweep of each build.
+//
+// FtSums makes everything that needs the C library (the cosine and sine of
+// each k point's first angle and of its step) and the r grid in plain code;
+// a sweep only multiplies and adds.  Every build does, lane by lane, the same
+// operations in the same order, so all give the same numbers; the builds
+// differ only in how many r points one instruction takes.  The AVX builds are
+// compiled with their own flags (spectrum/CMakeLists.txt) and include nothing
+// but C headers and intrinsics, so no inline function of theirs can stand in
+// for a plain one at link time.
+#pragma once
+
+#include <cstddef>
+
+namespace spectrum::detail {
+
+// r points per block: the lanes one step of the rotation along r moves.
+inline constexpr std::size_t kFtBlock = 8;
+
+// One k point made ready for a sweep: k, phase and y as given and k and
+// phase in double; the cosine and sine of the turn by one block.
+struct FtPoint {
+  double kd, pd, cb, sb;
+  float k, phase, y, unused;
+};
+
+struct FtSweepData {
+  // The k points (n), and the cosine and sine of each one's angle at the
+  // first block's r points (kFtBlock per point).
+  std::size_t n = 0;
+  const FtPoint* pts = nullptr;
+  const double *c0 = nullptr, *s0 = nullptr;
+  // The r grid, np points (whole blocks): t = 2 r in single precision, the
+  // exact T = 2 (R0 + j D) / 100000 in double, and the two sums (in and out).
+  std::size_t np = 0;
+  const float* tf = nullptr;
+  const double* T = nullptr;
+  float *sre = nullptr, *sim = nullptr;
+};
+
+void FtSweepPortable(const FtSweepData& a);
+#if SPECTRUM_FTSUM_X86
+void FtSweepAvx2(const FtSweepData& a);
+void FtSweepAvx2Fma(const FtSweepData& a);
+void FtSweepAvx512(const FtSweepData& a);
+#endif
+
+}  // namespace spectrum::detail
