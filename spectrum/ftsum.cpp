@@ -1,8 +1,11 @@
 #include "spectrum/ftsum.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <math.h>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -17,18 +20,22 @@ namespace {
 
 constexpr std::size_t kBlock = kFtBlock;
 
-// One lane of (cos, sin) turned by the angle whose cosine and sine are c, s.
-inline void Turn(double& x, double& y, double c, double s) {
-  const double nx = x * c - y * s;
-  y = y * c + x * s;
-  x = nx;
+// The cosine and sine of x from the C library: with glibc its sincos, which
+// the compiler calls anyway for a cos and a sin of one value.
+inline void CosSin(double x, double& c, double& s) {
+#if defined(__GLIBC__)
+  ::sincos(x, &s, &c);
+#else
+  c = std::cos(x);
+  s = std::sin(x);
+#endif
 }
 
 // What a sweep needs, owned: the padded r grid with its sums and the k
-// points made ready.
+// points.
 struct Work {
   std::vector<float> tf, sre, sim;
-  std::vector<double> T, c0, s0;
+  std::vector<double> T, c0, s0, c1, s1;
   std::vector<FtPoint> pts;
   FtSweepData data;
 };
@@ -36,46 +43,50 @@ struct Work {
 void Prepare(std::span<const float> k, std::span<const float> y, std::span<const float> phase,
              long R0, long D, std::size_t nR, Work& w) {
   const std::size_t np = (nR + kBlock - 1) / kBlock * kBlock;
-  w.tf.resize(np);
-  w.T.resize(np);
+  w.tf.resize(np + kBlock);
+  w.T.resize(np + kBlock);
   w.sre.assign(np, 0.0f);
   w.sim.assign(np, 0.0f);
-  for (std::size_t j = 0; j < np; ++j) {
+  for (std::size_t j = 0; j < np + kBlock; ++j) {
     const long jl = static_cast<long>(j);
     w.tf[j] = 2.0f * FtGridR(R0, D, jl);
     w.T[j] = 2.0 * (static_cast<double>(R0 + jl * D) / 100000.0);
   }
   const double dT = 2.0 * (static_cast<double>(D) / 100000.0);
   const std::size_t n = k.size();
-  w.pts.resize(n);
-  w.c0.resize(n * kBlock);
-  w.s0.resize(n * kBlock);
+  const std::size_t nk = (n + kBlock - 1) / kBlock * kBlock;
+  w.pts.assign(nk, FtPoint{});
+  w.c0.assign(nk * kBlock, 0.0);
+  w.s0.assign(nk * kBlock, 0.0);
+  w.c1.assign(nk, 0.0);
+  w.s1.assign(nk, 0.0);
   // Each k point: the cosine and sine of its angle at the first r point and
-  // of its step, then the rest of the first block by turning one step at a
-  // time, and the turn by a whole block by doubling the step three times.
-  static_assert(kBlock == 8);
+  // of its step from one r point to the next.
+  // A first angle equal to the last one (no phase and a grid from r = 0,
+  // where every first angle is 0) takes the last one's cosine and sine.
+  const double T0 = w.T[0];
+  double last_first = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
     const double kd = k[i], pd = phase[i];
-    const double step = kd * dT;
-    const double cs = std::cos(step), ss = std::sin(step);
-    double* lc = &w.c0[i * kBlock];
-    double* ls = &w.s0[i * kBlock];
-    lc[0] = std::cos(kd * w.T[0] + pd);
-    ls[0] = std::sin(kd * w.T[0] + pd);
-    for (std::size_t l = 1; l < kBlock; ++l) {
-      lc[l] = lc[l - 1];
-      ls[l] = ls[l - 1];
-      Turn(lc[l], ls[l], cs, ss);
+    CosSin(kd * dT, w.c1[i], w.s1[i]);
+    const double first = kd * T0 + pd;
+    if (i > 0 && std::bit_cast<std::uint64_t>(first) == std::bit_cast<std::uint64_t>(last_first)) {
+      w.c0[i] = w.c0[i - 1];
+      w.s0[i] = w.s0[i - 1];
+    } else {
+      CosSin(first, w.c0[i], w.s0[i]);
     }
-    double cb = cs, sb = ss;
-    for (int d = 0; d < 3; ++d) Turn(cb, sb, cb, sb);
-    w.pts[i] = FtPoint{kd, pd, cb, sb, k[i], phase[i], y[i], 0.0f};
+    last_first = first;
+    w.pts[i] = FtPoint{kd, pd, 0.0, 0.0, k[i], phase[i], y[i], 0.0f};
   }
   FtSweepData& a = w.data;
   a.n = n;
+  a.nk = nk;
   a.pts = w.pts.data();
   a.c0 = w.c0.data();
   a.s0 = w.s0.data();
+  a.c1 = w.c1.data();
+  a.s1 = w.s1.data();
   a.np = np;
   a.tf = w.tf.data();
   a.T = w.T.data();

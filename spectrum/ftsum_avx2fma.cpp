@@ -21,6 +21,8 @@ struct Avx2Fma {
   static D LoadD(const double* p) { return _mm256_loadu_pd(p); }
   static F LoadF(const float* p) { return _mm_loadu_ps(p); }
   static void StoreF(float* p, F v) { _mm_storeu_ps(p, v); }
+  static void StoreD(double* p, D v) { _mm256_storeu_pd(p, v); }
+  static D Lanes(const double* p, std::size_t s) { return _mm256_set_pd(p[3 * s], p[2 * s], p[s], p[0]); }
   static D SetD(double x) { return _mm256_set1_pd(x); }
   static F SetF(float x) { return _mm_set1_ps(x); }
   static D Wide(F v) { return __builtin_convertvector(v, D); }

@@ -21,6 +21,10 @@ struct Avx512 {
   static D LoadD(const double* p) { return _mm512_loadu_pd(p); }
   static F LoadF(const float* p) { return _mm256_loadu_ps(p); }
   static void StoreF(float* p, F v) { _mm256_storeu_ps(p, v); }
+  static void StoreD(double* p, D v) { _mm512_storeu_pd(p, v); }
+  static D Lanes(const double* p, std::size_t s) {
+    return _mm512_set_pd(p[7 * s], p[6 * s], p[5 * s], p[4 * s], p[3 * s], p[2 * s], p[s], p[0]);
+  }
   static D SetD(double x) { return _mm512_set1_pd(x); }
   static F SetF(float x) { return _mm256_set1_ps(x); }
   // (The masked form: GCC 12's plain one reads an undefined vector it warns

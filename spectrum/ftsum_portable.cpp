@@ -29,6 +29,8 @@ struct Plain {
     return v;
   }
   static void StoreF(float* p, F v) { std::memcpy(p, &v, sizeof v); }
+  static void StoreD(double* p, D v) { std::memcpy(p, &v, sizeof v); }
+  static D Lanes(const double* p, std::size_t s) { return D{p[0], p[s], p[2 * s], p[3 * s]}; }
   static D SetD(double x) { return D{x, x, x, x}; }
   static F SetF(float x) { return F{x, x, x, x}; }
   static D Wide(F v) { return __builtin_convertvector(v, D); }

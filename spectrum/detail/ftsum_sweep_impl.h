@@ -4,8 +4,15 @@
 //   V::D, V::F        kLanes doubles, kLanes floats (arithmetic by operators)
 //   LoadD, LoadF, StoreF, SetD, SetF, Wide (float to double), Narrow
 //   Half(d)           1 - 0.5 (d d), rounded as written
+//   Lanes(p, stride)  kLanes doubles p[0], p[stride], ...
 // Everything is in an unnamed namespace: each build has its own copy.
 //
+// The set-up, kLanes k points at a time (one k point a lane): from the
+// cosine and sine (c, s) of the angle at the first r point, each further r
+// point of the first block by one step (c1, s1),
+//   c' = c c1 - s s1, s' = s c1 + c s1,
+// and the turn by a block from the step by doubling it three times the same
+// way.
 // For every k point and every r point the term is, in this order:
 //   a = k t + phase                          single precision
 //   d = double(a) - (k T + phase)            double: a's distance from the
@@ -45,23 +52,45 @@ void SweepOf(const FtSweepData& a, std::size_t i0) {
   for (std::size_t q = 0; q < K; ++q)
 #pragma GCC unroll 8
     for (std::size_t b = 0; b < B; ++b) {
-      C[q][b] = V::LoadD(a.c0 + (i0 + q) * kFtBlock + b * W);
-      S[q][b] = V::LoadD(a.s0 + (i0 + q) * kFtBlock + b * W);
+      C[q][b] = V::Lanes(a.c0 + b * W * a.nk + i0 + q, a.nk);
+      S[q][b] = V::Lanes(a.s0 + b * W * a.nk + i0 + q, a.nk);
     }
-  for (std::size_t j = 0; j < np; j += kFtBlock) {
+  // The angle's distance d and h of block j + 1 are formed while block j's
+  // terms are finished (the grid has one block more for the last of them),
+  // so that the processor finds independent work side by side.
+  D d[K][B], h[K][B];
+  auto front = [&](std::size_t j) {
 #pragma GCC unroll 8
     for (std::size_t b = 0; b < B; ++b) {
       const F t = V::LoadF(tf + j + b * W);
       const D Tv = V::LoadD(T + j + b * W);
-      F re = V::LoadF(sre + j + b * W), im = V::LoadF(sim + j + b * W);
 #pragma GCC unroll 8
       for (std::size_t q = 0; q < K; ++q) {
         const F ang = V::SetF(p[q].k) * t + V::SetF(p[q].phase);
-        const D d = V::Wide(ang) - (V::SetD(p[q].kd) * Tv + V::SetD(p[q].pd));
-        const D h = V::Half(d);
+        d[q][b] = V::Wide(ang) - (V::SetD(p[q].kd) * Tv + V::SetD(p[q].pd));
+        h[q][b] = V::Half(d[q][b]);
+      }
+    }
+  };
+  front(0);
+  for (std::size_t j = 0; j < np; j += kFtBlock) {
+    F cr[K][B], ci[K][B];
+#pragma GCC unroll 8
+    for (std::size_t q = 0; q < K; ++q)
+#pragma GCC unroll 8
+      for (std::size_t b = 0; b < B; ++b) {
+        cr[q][b] = V::Narrow(C[q][b] * h[q][b] - S[q][b] * d[q][b]);
+        ci[q][b] = V::Narrow(S[q][b] * h[q][b] + C[q][b] * d[q][b]);
+      }
+    front(j + kFtBlock);
+#pragma GCC unroll 8
+    for (std::size_t b = 0; b < B; ++b) {
+      F re = V::LoadF(sre + j + b * W), im = V::LoadF(sim + j + b * W);
+#pragma GCC unroll 8
+      for (std::size_t q = 0; q < K; ++q) {
         const F yq = V::SetF(p[q].y);
-        re = re + yq * V::Narrow(C[q][b] * h - S[q][b] * d);
-        im = im + yq * V::Narrow(S[q][b] * h + C[q][b] * d);
+        re = re + yq * cr[q][b];
+        im = im + yq * ci[q][b];
       }
       V::StoreF(sre + j + b * W, re);
       V::StoreF(sim + j + b * W, im);
@@ -79,9 +108,42 @@ void SweepOf(const FtSweepData& a, std::size_t i0) {
   }
 }
 
-// All k points, K at a time, the rest one by one.
+template <class V>
+void SetUp(const FtSweepData& a) {
+  using D = typename V::D;
+  constexpr std::size_t W = V::kLanes;
+  const std::size_t nk = a.nk;
+  double *c0 = a.c0, *s0 = a.s0;
+  for (std::size_t i = 0; i < nk; i += W) {
+    const D c1 = V::LoadD(a.c1 + i), s1 = V::LoadD(a.s1 + i);
+    D c = V::LoadD(c0 + i), s = V::LoadD(s0 + i);
+    for (std::size_t l = 1; l < kFtBlock; ++l) {
+      const D n = c * c1 - s * s1;
+      s = s * c1 + c * s1;
+      c = n;
+      V::StoreD(c0 + l * nk + i, c);
+      V::StoreD(s0 + l * nk + i, s);
+    }
+    D cb = c1, sb = s1;
+    for (int d = 0; d < 3; ++d) {
+      const D n = cb * cb - sb * sb;
+      sb = sb * cb + cb * sb;
+      cb = n;
+    }
+    double cbl[W], sbl[W];
+    V::StoreD(cbl, cb);
+    V::StoreD(sbl, sb);
+    for (std::size_t l = 0; l < W; ++l) {
+      a.pts[i + l].cb = cbl[l];
+      a.pts[i + l].sb = sbl[l];
+    }
+  }
+}
+
+// The set-up, then all k points, K at a time, the rest one by one.
 template <class V, std::size_t K>
 void Sweep(const FtSweepData& a) {
+  SetUp<V>(a);
   std::size_t i = 0;
   for (; i + K <= a.n; i += K) SweepOf<V, K>(a, i);
   for (; i < a.n; ++i) SweepOf<V, 1>(a, i);
