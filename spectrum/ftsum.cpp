@@ -9,6 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#if SPECTRUM_FTSUM_X86
+#include <cpuid.h>
+#endif
+
 #include "spectrum/detail/ftsum_kernels.h"
 #include "spectrum/detail/ftsum_sweep.h"
 
@@ -103,6 +107,15 @@ constexpr std::array kBuilt = {
 #endif
 };
 
+#if SPECTRUM_FTSUM_X86
+// F16C (which clang's -mavx512f brings along), read from CPUID: clang 14's
+// __builtin_cpu_supports does not know the name.
+bool HasF16c() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  return __get_cpuid(1, &a, &b, &c, &d) != 0 && (c & bit_F16C) != 0;
+}
+#endif
+
 FtKernel Choose() {
   FtKernel best = FtKernel::kPortable;
   for (const FtKernel kernel : kBuilt)
@@ -142,7 +155,7 @@ bool FtKernelRuns(FtKernel kernel) {
       return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     case FtKernel::kAvx512:
       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-             __builtin_cpu_supports("fma") && __builtin_cpu_supports("f16c");
+             __builtin_cpu_supports("fma") && HasF16c();
   }
   return false;
 #else

@@ -1,5 +1,5 @@
 // The transform's sweep for AVX2 without fused multiply-add: four doubles a
-// vector, two k points at a time.  Built with -mavx2 (spectrum/CMakeLists.txt).
+// vector, one k point at a time.  Built with -mavx2 (spectrum/CMakeLists.txt).
 #include "spectrum/detail/ftsum_sweep_impl.h"
 
 #if SPECTRUM_FTSUM_X86
@@ -31,7 +31,7 @@ struct Avx2 {
 
 }  // namespace
 
-void FtSweepAvx2(const FtSweepData& a) { Sweep<Avx2, 2>(a); }
+void FtSweepAvx2(const FtSweepData& a) { Sweep<Avx2, 1>(a); }
 
 }  // namespace spectrum::detail
 #endif

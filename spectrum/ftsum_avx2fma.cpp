@@ -1,5 +1,5 @@
 // The transform's sweep for AVX2 with fused multiply-add: four doubles a
-// vector, two k points at a time.  Built with -mavx2 -mfma
+// vector, one k point at a time.  Built with -mavx2 -mfma
 // (spectrum/CMakeLists.txt).
 #include "spectrum/detail/ftsum_sweep_impl.h"
 
@@ -34,7 +34,7 @@ struct Avx2Fma {
 
 }  // namespace
 
-void FtSweepAvx2Fma(const FtSweepData& a) { Sweep<Avx2Fma, 2>(a); }
+void FtSweepAvx2Fma(const FtSweepData& a) { Sweep<Avx2Fma, 1>(a); }
 
 }  // namespace spectrum::detail
 #endif

@@ -175,3 +175,30 @@ TEST(FtSumsBuilds, AsBeforeOnRandomSetUps) {
   }
   EXPECT_EQ(set_ups, 3 * static_cast<int>(std::size(shapes)));
 }
+
+// Single k points with y = 1 (each r point's sums are then its term) on which
+// a fused multiply-add would change a value: at one r point of each, forming
+// the correction C h - S d and S h + C d with one rounding, either form of
+// the turn along r with one rounding, or the exact-grid angle k T + phase
+// with one rounding gives another single-precision number (found by a search
+// over 400 000 such points, r 0 to 20 by 0.01, with this machine's C
+// library).  Every build must give there what the previous kernel gives.
+// (Forming 1 - 0.5 d d with one rounding, as the FMA builds do, changes no
+// value: 0.5 d d is exact.)
+TEST(FtSumsBuilds, AsBeforeWhereAFusedMultiplyAddWouldDiffer) {
+  struct Point {
+    const char* fused;
+    float k, phase;
+  };
+  const Point points[] = {
+      {"the correction (r point 984)", 0x1.736106p+3f, 0x1.6525d4p+1f},
+      {"the turn, C c - S s as C c - (S s) (r point 1981)", 0x1.9281dp+3f, -0x1.a5055p-2f},
+      {"the turn, C c - S s as (C c) - S s (r point 1383)", 0x1.e7f778p+3f, -0x1.a022b8p-1f},
+      {"the grid angle (r point 934)", 0x1.b4247ep+3f, 0x1.81b954p+1f},
+  };
+  for (const Point& p : points) {
+    SCOPED_TRACE(p.fused);
+    const float k[] = {p.k}, y[] = {1.0f}, phase[] = {p.phase};
+    EXPECT_GE(spectrum_test::ExpectEveryBuildAsBefore(k, y, phase, 0, 1000, 2001), 1);
+  }
+}
