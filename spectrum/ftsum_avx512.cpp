@@ -1,6 +1,6 @@
 // The transform's sweep for AVX-512: eight doubles a vector (one block of r
 // points), four k points at a time.  Built with -mavx512f -mavx512vl -mfma
-// -mf16c (spectrum/CMakeLists.txt).
+// -mf16c (spectrum/CMakeLists.txt; clang's -mavx512f brings F16C along).
 #include "spectrum/detail/ftsum_sweep_impl.h"
 
 #if SPECTRUM_FTSUM_X86
@@ -31,7 +31,7 @@ struct Avx512 {
   // about, and its generic conversion goes by halves.)
   static D Wide(F v) { return _mm512_maskz_cvtps_pd(0xFF, v); }
   static F Narrow(D v) { return __builtin_convertvector(v, F); }
-  // As in ftsum_avx2fma.cpp: 0.5 (d d) is exact, one rounding either way.
+  // One fused multiply-add, the one that changes no value (ftsum_sweep_impl.h).
   static D Half(D d) { return _mm512_fmadd_pd(d * d, SetD(-0.5), SetD(1.0)); }
 };
 

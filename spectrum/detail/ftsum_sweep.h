@@ -2,15 +2,17 @@
 // instruction set: what the sweeps are given and the sweep of each build.
 //
 // FtSums makes everything that needs the C library (the cosine and sine of
-// each k point's first angle and of its step) and the r grid in plain code;
-// a sweep only multiplies and adds: it turns each k point's cosine and sine
-// along the first block and doubles the step to a block's turn, then forms
-// the sums.  Every build does, lane by lane, the same
-// operations in the same order, so all give the same numbers; the builds
+// each k point's first angle and of its step) and the r grid in plain code,
+// once for whichever build runs: the C library's last bit may depend on the
+// processor (glibc takes its own FMA build where it can), so every build
+// starts from the same numbers.  A sweep only multiplies and adds: it turns
+// each k point's cosine and sine along the first block and doubles the step
+// to a block's turn, then forms the sums.  Every build does, lane by lane, the
+// same operations in the same order, so all give the same numbers; they
 // differ only in how many r points one instruction takes.  The AVX builds are
 // compiled with their own flags (spectrum/CMakeLists.txt) and include nothing
-// but C headers and intrinsics, so no inline function of theirs can stand in
-// for a plain one at link time.
+// but <cstddef> and the intrinsics, so no inline function of theirs can stand
+// in for a plain one at link time.
 #pragma once
 
 #include <cstddef>
@@ -38,8 +40,9 @@ struct FtSweepData {
   // next.
   double *c0 = nullptr, *s0 = nullptr;
   const double *c1 = nullptr, *s1 = nullptr;
-  // The r grid, np points (whole blocks): t = 2 r in single precision, the
-  // exact T = 2 (R0 + j D) / 100000 in double, and the two sums (in and out).
+  // The r grid, np points (whole blocks): t = 2 r in single precision and the
+  // exact T = 2 (R0 + j D) / 100000 in double (both with one block more,
+  // read ahead), and the two sums (in and out).
   std::size_t np = 0;
   const float* tf = nullptr;
   const double* T = nullptr;

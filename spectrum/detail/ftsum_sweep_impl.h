@@ -2,18 +2,13 @@
 // build (spectrum/detail/ftsum_sweep.h); included by the files of the builds
 // only, each with its own lane set V:
 //   V::D, V::F        kLanes doubles, kLanes floats (arithmetic by operators)
-//   LoadD, LoadF, StoreF, SetD, SetF, Wide (float to double), Narrow
-//   Half(d)           1 - 0.5 (d d), rounded as written
+//   LoadD, LoadF, StoreD, StoreF, SetD, SetF, Wide (float to double), Narrow
 //   Lanes(p, stride)  kLanes doubles p[0], p[stride], ...
+//   Half(d)           1 - 0.5 (d d)
 // Everything is in an unnamed namespace: each build has its own copy.
 //
-// The set-up, kLanes k points at a time (one k point a lane): from the
-// cosine and sine (c, s) of the angle at the first r point, each further r
-// point of the first block by one step (c1, s1),
-//   c' = c c1 - s s1, s' = s c1 + c s1,
-// and the turn by a block from the step by doubling it three times the same
-// way.
-// For every k point and every r point the term is, in this order:
+// For every k point and every r point the term is, in this order, each
+// operation rounded on its own:
 //   a = k t + phase                          single precision
 //   d = double(a) - (k T + phase)            double: a's distance from the
 //                                            angle on the exact grid
@@ -25,6 +20,18 @@
 //   C' = C cb - S sb, S' = S cb + C sb.
 // Each r point's sums take the k points in their order; a sweep takes K k
 // points at a time, the sums loaded and stored once per block for all K.
+// The only fused multiply-add a build may use is Half's: 0.5 (d d) is exact
+// (a power of two times a double; below the normal range 1 - 0.5 d d rounds
+// to 1 either way), so 1 - 0.5 (d d) has one rounding in both forms.  Any
+// other one would change values (tests/spectrum/ftsum_test.cpp has points
+// where it does).
+//
+// The set-up, kLanes k points at a time (one k point a lane): from the
+// cosine and sine (c, s) of the angle at the first r point, each further r
+// point of the first block by one step (c1, s1),
+//   c' = c c1 - s s1, s' = s c1 + c s1,
+// and the turn by a block from the step by doubling it three times the same
+// way.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +41,7 @@
 namespace spectrum::detail {
 namespace {
 
+// The sums of the K k points from i0 on over the whole grid.
 template <class V, std::size_t K>
 void SweepOf(const FtSweepData& a, std::size_t i0) {
   using D = typename V::D;
@@ -108,6 +116,7 @@ void SweepOf(const FtSweepData& a, std::size_t i0) {
   }
 }
 
+// Lanes 1 to 7 of c0, s0 and the turn by a block (cb, sb) of every k point.
 template <class V>
 void SetUp(const FtSweepData& a) {
   using D = typename V::D;
