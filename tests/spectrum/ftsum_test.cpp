@@ -5,7 +5,8 @@
 // would show), fine and coarse, and uneven k with a phase.  Then every build
 // of the sums this processor runs (one per instruction set) against the
 // portable build and the kernel before the builds, bit for bit: on the
-// benchmark's data and on random set-ups of every shape (the real foils'
+// benchmark's data, on random set-ups of every shape and on single k points
+// where a fused multiply-add would change a value (the real foils'
 // integrands are in foil_test.cpp).
 #include <gtest/gtest.h>
 
@@ -181,20 +182,21 @@ TEST(FtSumsBuilds, AsBeforeOnRandomSetUps) {
 // the correction C h - S d and S h + C d with one rounding, either form of
 // the turn along r with one rounding, or the exact-grid angle k T + phase
 // with one rounding gives another single-precision number (found by a search
-// over 400 000 such points, r 0 to 20 by 0.01, with this machine's C
-// library).  Every build must give there what the previous kernel gives.
-// (Forming 1 - 0.5 d d with one rounding, as the FMA builds do, changes no
-// value: 0.5 d d is exact.)
+// over 400 000 such points, r 0 to 20 by 0.01, with glibc 2.36 on AVX-512;
+// a C library whose cosines differ in a last bit may take a point's
+// difference away, never make the test fail).  Every build must give there
+// what the previous kernel gives.  (Forming 1 - 0.5 d d with one rounding,
+// as the FMA builds do, changes no value: 0.5 d d is exact.)
 TEST(FtSumsBuilds, AsBeforeWhereAFusedMultiplyAddWouldDiffer) {
   struct Point {
     const char* fused;
     float k, phase;
   };
   const Point points[] = {
-      {"the correction (r point 984)", 0x1.736106p+3f, 0x1.6525d4p+1f},
-      {"the turn, C c - S s as C c - (S s) (r point 1981)", 0x1.9281dp+3f, -0x1.a5055p-2f},
-      {"the turn, C c - S s as (C c) - S s (r point 1383)", 0x1.e7f778p+3f, -0x1.a022b8p-1f},
-      {"the grid angle (r point 934)", 0x1.b4247ep+3f, 0x1.81b954p+1f},
+      {"the correction, C h and S h inside the rounding (r point 984)", 0x1.736106p+3f, 0x1.6525d4p+1f},
+      {"the turn, C cb and S cb inside the rounding (r point 1981)", 0x1.9281dp+3f, -0x1.a5055p-2f},
+      {"the turn, S sb and C sb inside the rounding (r point 1383)", 0x1.e7f778p+3f, -0x1.a022b8p-1f},
+      {"the grid angle, k T inside the rounding (r point 934)", 0x1.b4247ep+3f, 0x1.81b954p+1f},
   };
   for (const Point& p : points) {
     SCOPED_TRACE(p.fused);
