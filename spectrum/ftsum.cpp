@@ -1,9 +1,10 @@
 #include "spectrum/ftsum.h"
 
+#include <math.h>  // sincos
+
 #include <array>
 #include <bit>
 #include <cmath>
-#include <math.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -65,9 +66,9 @@ void Prepare(std::span<const float> k, std::span<const float> y, std::span<const
   w.c1.assign(nk, 0.0);
   w.s1.assign(nk, 0.0);
   // Each k point: the cosine and sine of its angle at the first r point and
-  // of its step from one r point to the next.
-  // A first angle equal to the last one (no phase and a grid from r = 0,
-  // where every first angle is 0) takes the last one's cosine and sine.
+  // of its step from one r point to the next.  A first angle equal to the
+  // last one (no phase on a grid from r = 0, where every first angle is 0)
+  // takes the last one's cosine and sine.
   const double T0 = w.T[0];
   double last_first = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
