@@ -4,20 +4,25 @@
 // points (integrand with the k grid kept, then with the grid rebuilt for a
 // new edge shift), the window and the direct sum onto 501 r points, and a
 // whole job on the headless run (start-up, conditions screen, k-range
-// screen, transform, FT screen, FT output skipped, end).
+// screen, transform, FT screen, FT output skipped, end); the pass's sums
+// alone from the build FtSums takes and from the kernel before the builds.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <vector>
 
 #include "fourier/belugo.h"
 #include "library/chihdr.h"
 #include "runtime/headless.h"
+#include "runtime/strings.h"
+#include "spectrum/detail/ftsum_kernels.h"
 #include "spectrum/qevphio.h"
 #include "spectrum/qevphio_screens.h"
+#include "tests/spectrum/ftsum_previous.h"
 
 namespace {
 
@@ -74,6 +79,32 @@ void BM_PassWithANewEdgeShift(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PassWithANewEdgeShift)->Unit(benchmark::kMicrosecond);
+
+// The sums of one pass (the integrand after the window, 501 r points).
+void BM_PassSums(benchmark::State& state, bool previous) {
+  Pass p;
+  std::int16_t ip = 0, iq = 0;
+  if (fourier::FTPREP(p.hdr, p.ft, p.x, p.chi_save, p.k, p.chi, p.phase, ip, iq) != -1) {
+    state.SkipWithError("the pass did not prepare");
+    return;
+  }
+  std::int16_t i1 = ip, i2 = iq;
+  spectrum::FTWINDOW(p.k, p.chi, p.ft.kmin, p.ft.kmax, p.ft.taper_pct, i1, i2);
+  const auto n = static_cast<std::size_t>(i2 - i1 + 1);
+  const std::span<const float> k(&p.k(i1), n), y(&p.chi(i1), n), phase(&p.phase(i1), n);
+  const long R0 = rt::CInt(p.ft.rmin * 100000.0f), D = rt::CInt(p.ft.dr * 100000.0f);
+  std::vector<float> re(501), im(501);
+  for (auto _ : state) {
+    if (previous)
+      ftsum_previous::FtSums(k, y, phase, R0, D, re, im);
+    else
+      spectrum::FtSums(k, y, phase, R0, D, re, im);
+    benchmark::DoNotOptimize(re.data());
+  }
+  state.counters["terms"] = static_cast<double>(n * re.size());
+}
+BENCHMARK_CAPTURE(BM_PassSums, previous, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PassSums, chosen, false)->Unit(benchmark::kMicrosecond);
 
 // The whole program on the headless run with a chi file of drive B.
 void BM_HeadlessJob(benchmark::State& state) {

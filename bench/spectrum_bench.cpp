@@ -2,16 +2,23 @@
 //
 // The spectrum analysis: the whole automatic pass on the Cu foil (background,
 // edge, normalisation, extraction, transform) and the direct transform alone
-// (400 k points, 501 r points).
+// (400 k points, 501 r points); the transform's sums alone from each build
+// (one per instruction set) and from the kernel before the builds, on the
+// same data and on the Cu foil's integrand.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <vector>
 
+#include "runtime/strings.h"
+#include "spectrum/detail/ftsum_kernels.h"
 #include "spectrum/qevsub.h"
+#include "tests/spectrum/ftsum_previous.h"
 #include "tests/support/shared_data.h"
 #include "tools/mkxas/mkxas.h"
 
@@ -190,6 +197,87 @@ void BM_TransformAloneSincosPerTerm(benchmark::State& state) {
   state.counters["r_points"] = static_cast<double>(nR);
 }
 BENCHMARK(BM_TransformAloneSincosPerTerm)->Unit(benchmark::kMillisecond);
+
+// The transform's sums alone (no grid, magnitude or peaks) from one build,
+// or from the previous kernel (no build named).
+struct Sums {
+  std::vector<float> k, y, phase;
+  long R0 = 0, D = 1000;
+  std::size_t nR = 0;
+};
+
+void TimeSums(benchmark::State& state, const Sums& in, std::optional<detail::FtKernel> kernel) {
+  if (in.nR == 0) {
+    state.SkipWithError("reference spectrum or VICTOREN.PAR not found");
+    return;
+  }
+  if (kernel && !detail::FtKernelRuns(*kernel)) {
+    state.SkipWithError("this processor does not run the build");
+    return;
+  }
+  std::vector<float> re(in.nR), im(in.nR);
+  for (auto _ : state) {
+    if (kernel)
+      detail::FtSumsWith(*kernel, in.k, in.y, in.phase, in.R0, in.D, re, im);
+    else
+      ftsum_previous::FtSums(in.k, in.y, in.phase, in.R0, in.D, re, im);
+    benchmark::DoNotOptimize(re.data());
+  }
+  state.counters["terms"] = static_cast<double>(in.k.size() * in.nR);
+}
+
+void BM_TransformSums(benchmark::State& state, std::optional<detail::FtKernel> kernel) {
+  static const Sums in = [] {
+    static const TransformData d;
+    Sums s;
+    s.k.assign(d.k.data(), d.k.data() + d.n);
+    s.y.assign(d.y.data(), d.y.data() + d.n);
+    s.phase.assign(d.phase.data(), d.phase.data() + d.n);
+    s.nR = 501;
+    return s;
+  }();
+  TimeSums(state, in, kernel);
+}
+
+// The Cu foil's integrand as the automatic analysis hands it to the sums
+// (k^3 chi, windowed, no phase correction; r 0 to 5 by 0.01).
+void BM_TransformSumsCuFoil(benchmark::State& state, std::optional<detail::FtKernel> kernel) {
+  static const Sums in = [] {
+    Sums s;
+    static const Foil foil;
+    if (!foil.ok) return s;
+    rt::Array<float> E = foil.E, mu = foil.mu, k(2001), chi(2001), r(2001), re(2001), im(2001), mag(2001);
+    PhAmpTables tables;
+    SPECHDR hdr = foil.hdr;
+    CONDREC cond = Conditions(foil);
+    std::int16_t N = hdr.np;
+    const BkgRun bk = BkgNormAuto(hdr, cond, foil.lambda, E, mu, N);
+    ChiExtrAuto(cond, hdr.e0_ev, E, mu, k, chi, bk.chistart, N);
+    FTHDR ft = FtHeader(hdr);
+    const FtResult fr = FtStageAuto(ft, cond, tables, nullptr, E, k, chi, r, re, im, mag, N);
+    if (fr.status != FtStatus::kOk) return s;
+    for (int i = fr.i1; i <= fr.i2; ++i) {
+      s.k.push_back(k(i));
+      s.y.push_back(chi(i));
+      s.phase.push_back(fr.phase(i));
+    }
+    s.R0 = rt::CInt(ft.rmin * 100000.0f);
+    s.D = rt::CInt(ft.dr * 100000.0f);
+    s.nR = static_cast<std::size_t>(ft.nr);
+    return s;
+  }();
+  TimeSums(state, in, kernel);
+}
+
+using detail::FtKernel;
+#define SUMS_BENCHMARKS(fn)                                                                     \
+  BENCHMARK_CAPTURE(fn, previous, std::nullopt)->Unit(benchmark::kMillisecond);                 \
+  BENCHMARK_CAPTURE(fn, portable, FtKernel::kPortable)->Unit(benchmark::kMillisecond);          \
+  BENCHMARK_CAPTURE(fn, avx2, FtKernel::kAvx2)->Unit(benchmark::kMillisecond);                  \
+  BENCHMARK_CAPTURE(fn, avx2fma, FtKernel::kAvx2Fma)->Unit(benchmark::kMillisecond);            \
+  BENCHMARK_CAPTURE(fn, avx512, FtKernel::kAvx512)->Unit(benchmark::kMillisecond)
+SUMS_BENCHMARKS(BM_TransformSums);
+SUMS_BENCHMARKS(BM_TransformSumsCuFoil);
 
 }  // namespace
 

@@ -12,8 +12,14 @@
 // exact grid angle onto the single-precision angle (at most about 1e-4 away),
 // and they are rounded to single precision.  The terms thus differ from a
 // per-term sincosf only where that function does not round correctly, by one
-// unit in the last place.  The loop runs over r, four or eight points at a
-// time, and gives the same numbers on every machine.
+// unit in the last place.  The loop runs over r, a block of eight points at a
+// time, and is built for several instruction sets (plain code, AVX2, AVX2
+// with FMA, AVX-512); the fastest the processor runs is taken at run time
+// (spectrum/detail/ftsum_kernels.h).  All builds give the same numbers: each
+// operation of every term is rounded on its own, in the same order, in each
+// (spectrum/detail/ftsum_sweep_impl.h).  The cosines and sines that start
+// the rotation come from the C library, whose last bit may depend on the
+// library and the processor.
 #pragma once
 
 #include <span>

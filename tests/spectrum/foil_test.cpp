@@ -1,6 +1,9 @@
 // The whole analysis on the real Cu and Fe foils with the automatic choices:
 // edge energy against the tabulated K edge, the normalised post edge, chi
-// about zero, and the |FT| peaks without and with the phase correction.
+// about zero, and the |FT| peaks without and with the phase correction; the
+// transform's sums of both integrands from every build of the sums this
+// processor runs, bit for bit those of the portable build and the previous
+// kernel.
 //
 // Needs ../shared/data (the spectra and the edge table) and the parameter
 // files of data/PARMETER (the Victoreen table and the theory tables), which
@@ -11,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -18,6 +22,7 @@
 #include "runtime/items.h"
 #include "runtime/strings.h"
 #include "spectrum/qevsub.h"
+#include "tests/spectrum/ftsum_check.h"
 #include "tests/spectrum/par_loader.h"
 #include "tests/support/shared_data.h"
 #include "tools/mkxas/mkxas.h"
@@ -158,6 +163,16 @@ TEST_P(FoilTest, AutomaticAnalysis) {
     const FtResult fr = FtStageAuto(ft, cond, tables, ReadTable, x, a.k, a.chi, a.r, a.re, a.im, a.mag, NF);
     ASSERT_EQ(fr.status, FtStatus::kOk);
     ASSERT_GE(fr.npeaks, 1);
+    {
+      // The sums of this integrand from every build of the transform
+      // against the portable build and the kernel before the builds.
+      SCOPED_TRACE(corrected ? "phase-corrected integrand" : "uncorrected integrand");
+      const auto n = static_cast<std::size_t>(fr.i2 - fr.i1 + 1);
+      const std::span<const float> k(&a.k(fr.i1), n), y(&a.chi(fr.i1), n), phase(&fr.phase(fr.i1), n);
+      EXPECT_GE(spectrum_test::ExpectEveryBuildAsBefore(k, y, phase, rt::CInt(ft.rmin * 100000.0f),
+                                                        rt::CInt(ft.dr * 100000.0f), static_cast<std::size_t>(ft.nr)),
+                1);
+    }
     const double below1 = MaxBelow(a.r, a.mag, ft.nr, 1.0f);
     std::printf("[ figures  ] %s %s: k %.2f-%.2f  |FT| peaks at %.2f (%.3g), %.2f, %.2f A  max below 1 A %.1f%%\n",
                 foil.file, corrected ? "phase-corrected" : "uncorrected k^3", ft.kmin, ft.kmax, fr.peakR(1),
