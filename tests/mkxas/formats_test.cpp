@@ -1,0 +1,235 @@
+// mkxas on a file of each convention the beamlines and XAFS programs use
+// (tests/support/xas_fixtures.h): where it finds the labels, what it takes
+// as the energy and the absorption (checked against the absorption the
+// fixture was made from), the element and edge and where they came from,
+// with no option given; then the spellings of the labels, the header
+// fields, the points a spectrum file holds, and what the user names.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/support/xas_fixtures.h"
+#include "tools/mkxas/mkxas.h"
+
+namespace {
+
+using testsupport::XasFixture;
+
+bool Has(const std::vector<std::string>& lines, const std::string& part) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+
+// The message of the refusal of Convert; "" when it converts.
+std::string Refusal(const std::string& text, const mkxas::Given& given = {}) {
+  try {
+    mkxas::Convert(mkxas::ParseColumns(text), given, "t.dat");
+  } catch (const std::invalid_argument& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(Conventions, EachFileConvertsWithNoOptionAndSaysWhatItTook) {
+  for (const XasFixture& f : testsupport::ConventionFixtures()) {
+    SCOPED_TRACE(f.name + ": " + f.convention);
+    const mkxas::Columns c = mkxas::ParseColumns(f.text);
+    EXPECT_EQ(c.labels_from, f.labels_from);
+    mkxas::Conversion v;
+    try {
+      v = mkxas::Convert(c, {}, f.name);
+    } catch (const std::invalid_argument& e) {
+      ADD_FAILURE() << "refused: " << e.what();
+      continue;
+    }
+    const std::string notes = Joined(v.notes);
+    EXPECT_TRUE(v.warnings.empty()) << Joined(v.warnings);
+    EXPECT_EQ(v.plan.mu.what, f.absorption) << notes;
+    EXPECT_EQ(v.plan.opt.absorber, f.absorber) << notes;
+    EXPECT_EQ(v.plan.opt.edge, f.edge.size() == 1 ? f.edge + " " : f.edge) << notes;
+    EXPECT_TRUE(Has(v.notes, "absorption: " + f.absorption)) << notes;
+    EXPECT_TRUE(Has(v.notes, "absorber: " + f.absorber + " " + f.edge + " edge")) << notes;
+    EXPECT_TRUE(Has(v.notes, "the element " + f.element_from)) << notes;
+    // The points: the energies as written, the absorption the fixture was
+    // made from.
+    ASSERT_EQ(v.energy_ev.size(), f.energies.size()) << notes;
+    double worst = 0;
+    for (std::size_t i = 0; i < f.energies.size(); ++i) {
+      ASSERT_NEAR(v.energy_ev[i], f.energies[i], 6e-3) << i;  // as printed
+      worst = std::max(worst, std::fabs(v.absorption[i] - f.mu(f.energies[i])));
+    }
+    EXPECT_LT(worst, 2e-4) << notes;
+    // The edge found where the fixture's rises, within the width of its
+    // step and white line.
+    EXPECT_EQ(v.edge.kind, mkxas::EdgeCheck::Kind::kRises);
+    // Nothing said twice ("the absorption column 2 (column 2)").
+    for (const std::string& n : v.notes) {
+      const std::size_t at = n.find("column ");
+      if (at == std::string::npos) continue;
+      const std::string col = n.substr(at, n.find_first_of(" ,)\"", at + 7) - at);
+      EXPECT_EQ(n.find(col, at + 1), std::string::npos) << n;
+    }
+  }
+}
+
+TEST(Conventions, TheHeaderFieldsComeWithTheSpectrum) {
+  struct Case {
+    const char* file;
+    const char* sample;
+    const char* instrument;
+    const char* date;
+    const char* time;
+  } cases[] = {
+      {"pt.xmu", "Pt foil", "BLAPS 13ID", "01-06-26", "22:27:31"},           // #%name, #%beam, #%date
+      {"tabs.dat", "", "BLISS (8-ID)", "19-02-06", "12:52:53"},               // Beamline:, Start time:
+      {"ge.spec", "", "BL", "06-04-13", "10:30:00"},                          // SPEC #D
+      {"gse.001", "", "BL", "08-04-10", "16:50:32"},                          // "scan began at time:"
+      {"na2seo4.dat", "Na2SeO4", "BL", "", ""},                               // Sample:
+      {"fe2o3.xmu", "Fe2O3 powder  Room Temperature", "BL", "", ""},
+  };
+  const auto all = testsupport::ConventionFixtures();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.file);
+    const auto f = std::find_if(all.begin(), all.end(), [&](const XasFixture& x) { return x.name == k.file; });
+    ASSERT_NE(f, all.end());
+    const mkxas::Options o = mkxas::OptionsFromMeta(mkxas::ParseColumns(f->text), {});
+    EXPECT_EQ(o.sample, k.sample);
+    EXPECT_EQ(o.instrument, k.instrument);
+    EXPECT_EQ(o.date, k.date);
+    EXPECT_EQ(o.time, k.time);
+  }
+  // Dates as the writers put them; a day and month that could be taken for
+  // each other are left out.
+  struct Date {
+    const char* line;
+    const char* date;
+    const char* time;
+  } dates[] = {
+      {"# Scan.start_time: 2019-11-02T08:05:59", "19-11-02", "08:05:59"},
+      {"#%date: Fri Aug 10 11:45:00 2001", "01-08-10", "11:45:00"},
+      {"# date: Tue Jul  9 15:35:15 CDT 2019", "19-07-09", "15:35:15"},
+      {"# Start time: 26/06/2001  22:27:31", "01-06-26", "22:27:31"},
+      {"# Start time: 06/26/2001", "01-06-26", ""},
+      {"# Start time: 02/06/2019  12:52:53", "", ""},
+      {"# date: yesterday", "", ""},
+  };
+  for (const Date& d : dates) {
+    SCOPED_TRACE(d.line);
+    const mkxas::Options o = mkxas::OptionsFromMeta(mkxas::ParseColumns(std::string(d.line) + "\n1 2\n3 4\n"), {});
+    EXPECT_EQ(o.date, d.date);
+    EXPECT_EQ(o.time, d.time);
+  }
+  // Fields longer than the header holds: cut when written, not refused.
+  const mkxas::Options o = mkxas::OptionsFromMeta(
+      mkxas::ParseColumns("# Beamline.name: BMM (06BM) -- Beamline for Materials Measurement\n1 2\n3 4\n"), {});
+  EXPECT_EQ(o.instrument.substr(0, 12), "BLBMM (06BM)");
+}
+
+TEST(Labels, TheSpellingsPeopleUse) {
+  using Q = mkxas::Quantity;
+  struct Case {
+    const char* label;
+    Q what;
+    int rank;
+    bool kev;
+  } cases[] = {
+      {"energy", Q::kEnergy, 1, false},         {"E", Q::kEnergy, 1, false},
+      {"Energy_eV", Q::kEnergy, 1, false},      {"Mono Energy *", Q::kEnergy, 1, false},
+      {"Mono Energy (alt) *", Q::kEnergy, 1, false},
+      {"1_Energy (keV)", Q::kEnergy, 1, true},  {"achieved_energy", Q::kEnergy, 0, false},
+      {"EnergyAchieved", Q::kEnergy, 0, false}, {"Energy_readback", Q::kEnergy, 0, false},
+      {"Requested Energy", Q::kEnergy, 2, false},
+      {"requested_energy", Q::kEnergy, 2, false},
+      {"mu", Q::kMu, 1, false},                 {"XMU", Q::kMu, 1, false},
+      {"mutrans", Q::kMuTrans, 1, false},       {"mu(trans)", Q::kMuTrans, 1, false},
+      {"xmu(trans)", Q::kMuTrans, 1, false},    {"ln(i0/it)", Q::kMuTrans, 1, false},
+      {"log(i0/it)", Q::kMuTrans, 1, false},    {"-ln(it/i0)", Q::kMuTrans, 1, false},
+      {"mufluor", Q::kMuFluor, 1, false},       {"if/i0", Q::kMuFluor, 1, false},
+      {"murefer", Q::kMuRefer, 1, false},       {"log(it/ir)", Q::kMuRefer, 1, false},
+      {"i0", Q::kI0, 1, false},                 {"Io", Q::kI0, 1, false},
+      {"I0-32", Q::kI0, 1, false},              {"i0_32", Q::kI0, 1, false},
+      {"I_0", Q::kI0, 1, false},                {"it", Q::kITrans, 1, false},
+      {"I1", Q::kITrans, 1, false},             {"itrans", Q::kITrans, 1, false},
+      {"It-32", Q::kITrans, 1, false},          {"if", Q::kIFluor, 1, false},
+      {"iff", Q::kIFluor, 1, false},            {"IFLUOR", Q::kIFluor, 1, false},
+      {"If-32", Q::kIFluor, 1, false},          {"iref", Q::kIRefer, 1, false},
+      {"ir", Q::kIRefer, 1, false},             {"I2", Q::kIRefer, 1, false},
+      {"Iref-32", Q::kIRefer, 1, false},        {"time", Q::kTime, 1, false},
+      {"Scaler preset time *", Q::kTime, 1, false},
+      {"Real time clock", Q::kTime, 1, false},  {"2_sec", Q::kTime, 1, false},
+      {"IntTime", Q::kTime, 1, false},          {"Event-ID", Q::kIndex, 1, false},
+      {"index", Q::kIndex, 1, false},
+      // Never guessed: names of something else, and near misses.
+      {"ZapEnergy", Q::kOther, 1, false},       {"Ring energy", Q::kOther, 1, false},
+      {"PreKB-I0", Q::kOther, 1, false},        {"ifluor_raw", Q::kOther, 1, false},
+      {"Ifch1", Q::kOther, 1, false},           {"mu01", Q::kOther, 1, false},
+      {"Mn_Ka_mca1", Q::kOther, 1, false},      {"k", Q::kOther, 1, false},
+      {"chi", Q::kOther, 1, false},             {"ln(it/i0)", Q::kOther, 1, false},
+      {"", Q::kOther, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const mkxas::Spelling s = mkxas::Recognise(c.label);
+    EXPECT_EQ(s.what, c.what);
+    if (c.what == Q::kEnergy) {
+      EXPECT_EQ(s.rank, c.rank);
+      EXPECT_EQ(s.kev, c.kev);
+    }
+  }
+}
+
+TEST(Labels, TheAchievedEnergyBeforeTheRequestedAndNeverATimeOrAnIndex) {
+  const std::string rows = "1 0 25285 25284.998 147360 131905\n1 1 25295 25295.012 146739 131444\n";
+  // requested first, achieved second.
+  mkxas::Columns c = mkxas::ParseColumns("# time  index  requested_energy  achieved_energy  i0  i1\n" + rows);
+  mkxas::Given g;
+  g.mu_col = 5;
+  EXPECT_EQ(mkxas::MakePlan(c, g, "t").energy_col, 4u);
+  // Unlabelled: a leading constant (a count time) and a row count are
+  // passed over.
+  std::string plain;
+  for (int i = 0; i < 50; ++i)
+    plain += "1.0 " + std::to_string(i + 1) + " " + std::to_string(8000 + 10 * i) + " " + std::to_string(1.0 + 0.01 * i) + "\n";
+  const mkxas::Plan p = mkxas::MakePlan(mkxas::ParseColumns(plain), {}, "t");
+  EXPECT_EQ(p.energy_col, 3u);
+  EXPECT_EQ(p.mu.a, 4u);
+  // Labelled, but no energy among them: refused, naming --energy.
+  const std::string why = Refusal("#S 1 zapline\n#L Mon  Det1  ZapEnergy\n7 2 3\n4 5 6\n");
+  EXPECT_NE(why.find("no energy among its columns (Mon, Det1, ZapEnergy"), std::string::npos) << why;
+  EXPECT_NE(why.find("--energy N"), std::string::npos) << why;
+}
+
+TEST(Labels, TransmissionBeforeFluorescenceAndTheOptionForTheOther) {
+  const auto all = testsupport::ConventionFixtures();
+  const XasFixture& bare = *std::find_if(all.begin(), all.end(), [](const XasFixture& x) { return x.name == "bare.dat"; });
+  const mkxas::Conversion v = mkxas::Convert(mkxas::ParseColumns(bare.text), {}, "bare.dat");
+  EXPECT_TRUE(Has(v.notes, "transmission, from the intensities Io and It")) << Joined(v.notes);
+  EXPECT_TRUE(Has(v.notes, "the file holds fluorescence too, If/Io of columns 5 and 2: --fluor 5 2 takes it"))
+      << Joined(v.notes);
+  // The option takes the fluorescence (here without an edge: the file's
+  // If is a dark count), and what it names is written with a warning; the
+  // element cannot then come from the edge.
+  mkxas::Given g;
+  g.fluor = {{5, 2}};
+  std::string why = Refusal(bare.text, g);
+  EXPECT_NE(why.find("has no edge to tell it from: give --absorber SYM and --edge K|L1|L2|L3"), std::string::npos)
+      << why;
+  g.absorber = "Mn";
+  g.edge = "K";
+  const mkxas::Conversion w = mkxas::Convert(mkxas::ParseColumns(bare.text), g, "bare.dat");
+  EXPECT_EQ(w.plan.mu.what, "If/Io of columns 5 and 2");
+  EXPECT_EQ(w.plan.mu.kind, mkxas::Absorption::Kind::kRatio);
+  EXPECT_TRUE(Has(w.warnings, "has no edge")) << Joined(w.warnings);
+  EXPECT_TRUE(Has(w.notes, "absorber: Mn K edge (6539.0 eV), the element as named, the edge as named"))
+      << Joined(w.notes);
+}
+
+}  // namespace
