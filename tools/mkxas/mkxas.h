@@ -181,9 +181,9 @@ struct Plan {
 // The columns for file `name`: an option always wins; else the labels
 // (energy of the best rank; absorption, as candidates in this order: a
 // transmission or plain absorption column, ln(i0/it), a fluorescence
-// column, if/i0, a reference column); else, when one column besides the
-// energy is neither constant, nor an index, nor labelled as something else,
-// that one.  In a file without labels the energy is the first column that
+// column, if/i0, a reference column); else, in a file without labels or of
+// two columns, the one column besides the energy that is neither constant,
+// nor an index, nor labelled as something else.  In a file without labels the energy is the first column that
 // ascends, leading columns of an index or a constant passed over; in one
 // with labels, only a column labelled as an energy.  Energies below 100
 // (or labelled keV) are keV.  Throws std::invalid_argument with a message for

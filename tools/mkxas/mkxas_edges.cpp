@@ -76,6 +76,7 @@ constexpr double kPreFarEv = 200.0, kPreNearEv = 10.0;   // the pre-edge line's 
 constexpr double kPostNearEv = 10.0, kPostFarEv = 80.0;  // the level beyond the edge
 constexpr double kPreSpanEv = 20.0, kPostSpanEv = 30.0;  // scanned at least, either side
 constexpr double kStaysShare = 0.15;  // of the rise, at least (a white line rises far above the step)
+constexpr double kStepOverRise = 4.0;  // times the rise, at most (the step is made by this rise, not one beyond)
 constexpr double kAwayBelowEv = 20.0, kAwayAboveEv = 60.0;  // the rises compared lie outside
 constexpr double kOverScatter = 5.0;  // times the pre-edge scatter, at least
 constexpr double kOverRises = 5.0;    // times the median rise elsewhere, at least
@@ -100,7 +101,9 @@ bool IsEdge(const std::vector<double>& e, const std::vector<double>& mu, std::si
     if (e[k] >= c + kPostNearEv && e[k] <= c + kPostFarEv) sum += s * (mu[k] - pre(e[k])), ++post;
   if (post < 3) return false;
   step = sum / post;
-  if (!(step >= kStaysShare * r.by) || !(step >= kOverScatter * pre.rms) || !(step > 0)) return false;
+  if (!(step >= kStaysShare * r.by) || !(step <= kStepOverRise * r.by) || !(step >= kOverScatter * pre.rms) ||
+      !(step > 0))
+    return false;
   // The rise against the rises (over 10 eV, of the absorption less the
   // line) away from the edge and the structure just above it: their median.
   std::vector<double> rises;

@@ -35,8 +35,9 @@ struct TabulatedEdge {
 // within 10 eV, the steepest first, each at least 20 eV from the ones
 // before; a candidate is the edge when the absorption stays up above the
 // line through the pre-edge points (10-200 eV below) extrapolated across
-// it: its mean 10-80 eV above stands over that line by at least a quarter
-// of the rise and by five times the scatter of the pre-edge points about
+// it: its mean 10-80 eV above stands over that line by 0.15 to 4 times the
+// rise (a white line rises far above the step; a step of more is made by a
+// rise beyond) and by five times the scatter of the pre-edge points about
 // it, and the rise stands five times above the median rise (of the
 // absorption less the line) away from the edge.  The steepest rise is then
 // placed on the steepest slope (over +-1.5 eV) within 15 eV of the

@@ -348,14 +348,17 @@ Plan MakePlan(const Columns& c, const Given& given, const std::string& name) {
                               "fluorescence, from the intensities " + c.label(ifl) + " and " + c.label(i0)});
     if (r) p.candidates.push_back({make(Kind::kColumn, r, 0, false), "the reference channel, by its label"});
     if (p.candidates.empty()) {
-      // One column besides the energy that holds something and is not
-      // labelled as something else.
+      // One column besides the energy that holds something: in a file
+      // without labels, or beside the energy alone when the labels name
+      // nothing else (a label of something else, or one that is none of
+      // the spellings among more columns, is never taken).
       std::vector<std::size_t> other;
       for (std::size_t i = 1; i <= n; ++i) {
         if (i == e || sp[i].what != Quantity::kOther) continue;
         const std::vector<double> v = Values(c, i);
         if (!Constant(v) && !Index(v)) other.push_back(i);
       }
+      if (c.labelled() && n > 2) other.clear();
       if (other.size() != 1) {
         if (c.labelled())
           throw std::invalid_argument(name + ": no absorption among its columns (" + LabelList(c) +
@@ -365,7 +368,7 @@ Plan MakePlan(const Columns& c, const Given& given, const std::string& name) {
                                     kNameAbsorption);
       }
       p.candidates.push_back({make(Kind::kColumn, other.front(), 0, false),
-                              c.labelled() ? "the only other column with values, its label none mkxas knows"
+                              c.labelled() ? "the only column beside the energy, its label none mkxas knows"
                                            : "the only other column with values"});
     }
   }
