@@ -167,8 +167,14 @@ TEST(Labels, TheSpellingsPeopleUse) {
       {"Real time clock", Q::kTime, 1, false},  {"2_sec", Q::kTime, 1, false},
       {"IntTime", Q::kTime, 1, false},          {"Event-ID", Q::kIndex, 1, false},
       {"index", Q::kIndex, 1, false},
+      // An energy of another name: taken only when its values ascend.
+      {"ZapEnergy", Q::kEnergy, 3, false},      {"eBraggEnergy", Q::kEnergy, 3, false},
+      {"Energy_c1", Q::kEnergy, 1, false},
+      // Numbered suffixes.
+      {"I0_EH1", Q::kI0, 1, false},             {"I1_KEITHLEY2_c6", Q::kITrans, 1, false},
       // Never guessed: names of something else, and near misses.
-      {"ZapEnergy", Q::kOther, 1, false},       {"Ring energy", Q::kOther, 1, false},
+      {"Ring energy", Q::kOther, 1, false},     {"Undulator Energy", Q::kOther, 1, false},
+      {"XMAP4:DT Corr I0", Q::kOther, 1, false},
       {"PreKB-I0", Q::kOther, 1, false},        {"ifluor_raw", Q::kOther, 1, false},
       {"Ifch1", Q::kOther, 1, false},           {"mu01", Q::kOther, 1, false},
       {"Mn_Ka_mca1", Q::kOther, 1, false},      {"k", Q::kOther, 1, false},
@@ -201,10 +207,22 @@ TEST(Labels, TheAchievedEnergyBeforeTheRequestedAndNeverATimeOrAnIndex) {
   const mkxas::Plan p = mkxas::MakePlan(mkxas::ParseColumns(plain), {}, "t");
   EXPECT_EQ(p.energy_col, 3u);
   EXPECT_EQ(p.mu.a, 4u);
-  // Labelled, but no energy among them: refused, naming --energy.
-  const std::string why = Refusal("#S 1 zapline\n#L Mon  Det1  ZapEnergy\n7 2 3\n4 5 6\n");
-  EXPECT_NE(why.find("no energy among its columns (Mon, Det1, ZapEnergy"), std::string::npos) << why;
-  EXPECT_NE(why.find("--energy N"), std::string::npos) << why;
+  // Labelled, but no energy among them: refused, naming --energy.  An
+  // energy of another name whose values do not ascend is none.
+  for (const char* rows2 : {"7 2 3\n4 5 6\n", "7 2 6\n4 5 3\n"}) {
+    const std::string why = Refusal(std::string("#S 1 zapline\n#L Mon  Det1  Gap\n") + rows2);
+    EXPECT_NE(why.find("no energy among its columns (Mon, Det1, Gap"), std::string::npos) << why;
+    EXPECT_NE(why.find("--energy N"), std::string::npos) << why;
+  }
+  EXPECT_NE(Refusal("#S 1 zapline\n#L Mon  Det1  ZapEnergy\n7 2 6\n4 5 3\n").find("no energy among its columns"),
+            std::string::npos);
+  mkxas::Given mon;
+  mon.mu_col = 1;
+  const mkxas::Plan zap = mkxas::MakePlan(mkxas::ParseColumns("#S 1 zapline\n#L Mon  Det1  ZapEnergy\n7 2 11.05\n4 5 11.06\n"), mon, "t");
+  EXPECT_EQ(zap.energy_col, 3u);
+  EXPECT_TRUE(zap.energy_kev);
+  EXPECT_EQ(zap.notes.front(), "energy: column 3 \"ZapEnergy\", by its label, an energy of another name whose values "
+                               "ascend; in keV (its values below 100)");
 }
 
 TEST(Labels, TransmissionBeforeFluorescenceAndTheOptionForTheOther) {

@@ -70,10 +70,11 @@ Columns ReadColumns(const std::string& path);
 // Column labels
 
 // What a column label names.  Spellings are compared without case, with a
-// suffix such as "_32" or "-2" or a unit ("eV", "(keV)") after them and a
-// number before them ("1_Energy"):
+// suffix such as "_32", "-2" or "_EH1" (a word with a digit), a unit ("eV",
+// "(keV)") after them and a number before them ("1_Energy"):
 //   energy: e, energy, mono energy (achieved, readback: rank 0; plain: 1;
-//           requested, setpoint: 2);
+//           requested, setpoint: 2; another name ending in energy, such as
+//           ZapEnergy: 3, taken only when its values ascend);
 //   absorption: mu, xmu, mutrans, mu(trans), ln(i0/it) (transmission),
 //           mufluor, if/i0 (fluorescence), murefer, ln(it/iref) (reference);
 //   intensities: i0, io; it, i1, itrans; if, iff, ifluor; iref, ir, i2, irefer;

@@ -105,13 +105,19 @@ Spelling Recognise(std::string_view label) {
   // A number before ("1_Energy"), and after: a number ("I0_32"), a unit
   // ("energy eV", "(keV)") or a qualifier ("Mono Energy (alt)").
   if (w.size() > 1 && AllDigits(w.front())) w.erase(w.begin());
+  auto core = [](const std::string& x) { return IsI0(x) || IsIt(x) || IsIf(x) || IsIr(x); };
+  auto has_digit = [](const std::string& x) {
+    return std::any_of(x.begin(), x.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
+  };
   while (w.size() > 1) {
     const std::string& last = w.back();
     if (last == "kev") {
       sp.kev = true;
     } else if (last == "ev") {
       sp.ev = true;
-    } else if (!AllDigits(last) && !In(last, {"alt", "na", "counts", "cts", "au"})) {
+    } else if (!(has_digit(last) && !core(last)) && !In(last, {"alt", "na", "counts", "cts", "au"})) {
+      // Numbered suffixes go ("_32", "_EH1", "_KEITHLEY1_c4"), not an
+      // intensity's own name ("XMAP4:DT Corr I0").
       break;
     }
     w.pop_back();
@@ -140,6 +146,17 @@ Spelling Recognise(std::string_view label) {
       sp.rank = achieved(q) ? 0 : 2;
       return sp;
     }
+  }
+  // An energy of another name ("ZapEnergy", "eBraggEnergy"), not that of
+  // the ring, the undulator or the edge: rank 3, taken only when its values
+  // ascend.
+  if (e.size() >= 2 && e.size() <= 3 && e.back() == "energy" &&
+      std::none_of(e.begin(), e.end() - 1, [&](const std::string& x) {
+        return In(x, {"ring", "undulator", "und", "id", "gap", "edge", "beam", "electron", "storage", "photon"});
+      })) {
+    sp.what = Quantity::kEnergy;
+    sp.rank = 3;
+    return sp;
   }
   sp.ev = sp.kev = false;
 

@@ -288,10 +288,12 @@ Plan MakePlan(const Columns& c, const Given& given, const std::string& name) {
   } else if (c.labelled()) {
     std::size_t best = 0;
     for (std::size_t i = 1; i <= n; ++i)
-      if (sp[i].what == Quantity::kEnergy && (best == 0 || sp[i].rank < sp[best].rank)) best = i;
+      if (sp[i].what == Quantity::kEnergy && (sp[i].rank < 3 || Ascends(Values(c, i))) &&
+          (best == 0 || sp[i].rank < sp[best].rank))
+        best = i;
     if (best != 0) {
       p.energy_col = best;
-      why = "by its label";
+      why = sp[best].rank < 3 ? "by its label" : "by its label, an energy of another name whose values ascend";
     } else {
       throw std::invalid_argument(name + ": no energy among its columns (" + LabelList(c) +
                                   "; mkxas knows energy, e, mono energy): name it with --energy N");
@@ -299,10 +301,18 @@ Plan MakePlan(const Columns& c, const Given& given, const std::string& name) {
   } else {
     std::size_t i = 1;
     while (i < n && (Constant(Values(c, i)) || Index(Values(c, i)))) ++i;
-    if (!Ascends(Values(c, i)))
+    if (!Ascends(Values(c, i))) {
+      // Bragg angles (a scan in angle, as KEK-PF's files are): say so.
+      const std::vector<double> v = Values(c, i);
+      const bool angles = v.front() > v.back() && v.front() < 90 && v.back() > 1;
       throw std::invalid_argument(name + ": " + std::to_string(n) +
                                   " columns without labels, and none that ascends like an energy where it would "
-                                  "stand: name it with --energy N");
+                                  "stand" +
+                                  (angles ? " (column " + std::to_string(i) + " descends from " + Num(v.front(), 3) +
+                                                " to " + Num(v.back(), 3) + ": Bragg angles? mkxas reads energies)"
+                                          : "") +
+                                  ": name it with --energy N");
+    }
     p.energy_col = i;
     why = i == 1 ? "the first column" : "the first column that ascends, the ones before it constant or a count";
   }

@@ -225,6 +225,18 @@ std::optional<std::vector<std::string>> Labels(const HeaderLine& h, std::size_t 
   if (how == Split::kSpec) tries.push_back(SplitBy(h.body, false));
   tries.push_back(Blanks(h.body));
   tries.push_back(SplitBy(h.body, false));
+  if (h.body.find(',') != std::string::npos) {
+    // Commas between the labels ("energy, mu", "E,mu,i0").
+    std::vector<std::string> w;
+    std::size_t b = 0;
+    for (std::size_t i = 0; i <= h.body.size(); ++i)
+      if (i == h.body.size() || h.body[i] == ',') {
+        const std::string_view x = Trim(std::string_view(h.body).substr(b, i - b));
+        if (!x.empty()) w.emplace_back(x);
+        b = i + 1;
+      }
+    tries.insert(tries.begin(), w);
+  }
   if (how == Split::kFixed) tries.push_back(FixedWidth(h.raw, n));
   for (auto& t : tries) {
     if (t.size() != n) continue;
