@@ -251,3 +251,64 @@ TEST(Labels, TransmissionBeforeFluorescenceAndTheOptionForTheOther) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Rows3(int n, const std::string& sep = " ", const std::string& end = "\n") {
+  std::string s;
+  for (int i = 0; i < n; ++i)
+    s += std::to_string(8000 + 10 * i) + sep + std::to_string(100000 - i) + sep + std::to_string(50000 - 7 * i) + end;
+  return s;
+}
+
+TEST(Text, TheDataBlockAndItsLabels) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string labels;  // joined by "|", "" for none
+    std::size_t rows;
+    std::size_t first_line;
+  } cases[] = {
+      {"comma labels after a comment mark", "# energy, i0, it\n" + Rows3(5), "energy|i0|it", 5, 2},
+      {"a bare CSV header", "energy,i0,it\n" + Rows3(5, ","), "energy|i0|it", 5, 2},
+      {"CR LF line ends", "# energy i0 it\r\n" + Rows3(5, " ", "\r\n"), "energy|i0|it", 5, 2},
+      {"CR alone", "# energy i0 it\r" + Rows3(5, " ", "\r"), "energy|i0|it", 5, 2},
+      {"Fortran exponents", "# e i0 it\n0.8000D+04 1.0E5 5.0e4\n0.8010d+04 1.0E5 4.0e4\n", "e|i0|it", 2, 2},
+      {"a doubled semicolon", ";; E I0 It\n" + Rows3(4), "E|I0|It", 4, 2},
+      {"an exclamation mark, and a rule", "! E I0 It\n!-----\n" + Rows3(4), "E|I0|It", 4, 3},
+      {"a comment line inside the data", "# E I0 It\n" + Rows3(3) + "# beam refilled\n" + Rows3(3), "E|I0|It", 6, 2},
+      {"trailing lines after the data", "# E I0 It\n" + Rows3(4) + "# end of scan\nsummary: 4 points\n", "E|I0|It", 4, 2},
+      {"the longest block of rows",
+       "# settings\n1 2 3 4\n5 6 7 8\n# E I0 It\n" + Rows3(6) + "\n7 8\n9 10\n", "E|I0|It", 6, 5},
+      {"a line of words that names nothing", "# FeO on tape\n" + Rows3(4), "", 4, 2},
+      {"a line mostly of numbers", "# Offset 0 826.150\n" + Rows3(4), "", 4, 2},
+      {"#%cols with a count that does not fit, the line below it does",
+       "#%cols: 4 E XMU I0 IT\n# energy i0 it\n" + Rows3(4), "energy|i0|it", 4, 3},
+      {"XDI labels filled from the line", "# Column.1: energy eV\n# Column.3: itrans\n# e foo it\n" + Rows3(4),
+       "energy|foo|itrans", 4, 4},
+      {"SPEC: the scan with the most rows",
+       "#S 1 ascan\n#L Energy  I0  It\n" + Rows3(3) + "#S 2 ascan\n#L E  Monitor  Detector\n" + Rows3(5),
+       "E|Monitor|Detector", 5, 8},
+      {"a quoted label holding blanks", "# \"Mono energy\" \"I zero\" 'It'\n" + Rows3(4), "Mono energy|I zero|It", 4, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const mkxas::Columns cols = mkxas::ParseColumns(c.text);
+    std::string got;
+    for (const std::string& l : cols.labels) got += (got.empty() ? "" : "|") + l;
+    EXPECT_EQ(got, c.labels);
+    EXPECT_EQ(cols.rows.size(), c.rows);
+    EXPECT_EQ(cols.first_line, c.first_line);
+    EXPECT_EQ(cols.columns(), 3u);
+  }
+  // Fortran's D exponent read as E.
+  const mkxas::Columns f = mkxas::ParseColumns("0.8000D+04 1.5\n0.8010d+04 2.5\n");
+  ASSERT_EQ(f.rows.size(), 2u);
+  EXPECT_EQ(f.rows[1][0], 8010.0);
+  // Nothing of numbers: no rows, and Convert says so.
+  EXPECT_TRUE(mkxas::ParseColumns("just text\nand more\n").rows.empty());
+  EXPECT_NE(Refusal("just text\n").find("no rows of two or more numbers"), std::string::npos);
+  EXPECT_NE(Refusal("1\n2\n3\n").find("no rows of two or more numbers"), std::string::npos);
+}
+
+}  // namespace
