@@ -134,7 +134,27 @@ std::vector<std::uint8_t> XasImage(const Options& opt, const std::vector<double>
 void WriteXas(const std::string& path, const Options& opt, const std::vector<double>& energy_ev,
               const std::vector<double>& absorption);
 
-// The header fields of a columns file, the rest as given: d spacing
+// What a file's header says of the element and edge: the keys
+// Element.symbol and #%atom (a symbol, or a compound whose elements all come
+// here), then any "...element", "...atom" or "...absorber" key ("Element:
+// As", "ScanParameters.element"), else a header line such as "Fe edge of
+// ..." or "As K-edge ..."; the edge from Element.edge, #%edge, any
+// "...edge" key or that line.
+struct FileElement {
+  std::vector<std::string> elements;  // one, or a compound's ("Fe2O3": Fe, O)
+  std::string element_from;           // where: "Element.symbol: Se", "the line \"...\""
+  std::string edge, edge_from;        // "K", "Element.edge: K"
+};
+FileElement ElementOfFile(const Columns& c);
+// The elements of the sample's name, where its words are formulas
+// ("Na2SeO4 powder": Na, Se, O).
+std::vector<std::string> SampleElements(const Columns& c);
+// "K", "L1", "L2", "L3" from the spellings people use ("k", "K-edge",
+// "L-III", "LIII"); anything else in capitals.
+std::string EdgeName(const std::string& s);
+
+// The header fields of a columns file, the rest as given: the element and
+// edge when the file names one (ElementOfFile), d spacing
 // (Mono.d_spacing), sample (Sample.name, #%name, "Sample: ..."), beamline
 // ("BL" + Beamline.name, #%beam or "Beamline: ..." up to a comma), date and
 // time (Scan.start_time, #%date, SPEC #D, "Start time: ...", "scan began at

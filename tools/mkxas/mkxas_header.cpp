@@ -1,5 +1,6 @@
 // mkxas: the header fields a columns file gives: d spacing, sample,
-// beamline, date and time.
+// beamline, date and time, and what it says of the element and edge.
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -104,7 +105,152 @@ std::string FirstPart(const std::string& s) {
   return out;
 }
 
+bool IsSymbol(const std::string& s) {
+  for (const EdgeRow& row : kEdgeTable)
+    if (s == row.symbol) return true;
+  return false;
+}
+
+// The elements of a chemical formula ("Fe2O3" -> Fe, O; "Cu(OH)2"); with
+// any_case also a symbol alone in any case ("FE"); empty when the word is
+// neither.
+std::vector<std::string> Formula(const std::string& w, bool any_case = true) {
+  std::vector<std::string> out;
+  if (any_case && w.size() <= 2 && !w.empty()) {
+    std::string s = w;
+    s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
+    if (s.size() == 2) s[1] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[1])));
+    if (IsSymbol(s)) return {s};
+  }
+  for (std::size_t i = 0; i < w.size();) {
+    const unsigned char ch = static_cast<unsigned char>(w[i]);
+    if (std::isupper(ch)) {
+      std::string two = w.substr(i, 2), one = w.substr(i, 1);
+      std::string sym;
+      if (two.size() == 2 && std::islower(static_cast<unsigned char>(two[1])) && IsSymbol(two)) sym = two;
+      else if (IsSymbol(one)) sym = one;
+      else return {};
+      if (std::find(out.begin(), out.end(), sym) == out.end()) out.push_back(sym);
+      i += sym.size();
+    } else if (std::isdigit(ch) || ch == '.' || ch == '(' || ch == ')') {
+      ++i;
+    } else {
+      return {};
+    }
+  }
+  return out;
+}
+
+std::string FirstWord(const std::string& s) {
+  const std::size_t b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return {};
+  std::string w = s.substr(b, s.find_first_of(" \t,;", b) - b);
+  while (!w.empty() && !std::isalnum(static_cast<unsigned char>(w.back())) && w.back() != ')') w.pop_back();
+  return w;
+}
+
 }  // namespace
+
+// The edge names: "K", "L1", "L2", "L3" from the spellings people use
+// ("k", "K-edge", "L-III", "LIII", "L_3"); anything else in capitals.
+std::string EdgeName(const std::string& s) {
+  std::string t;
+  for (char ch : s)
+    if (std::isalnum(static_cast<unsigned char>(ch))) t.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(ch))));
+  if (t.size() > 4 && t.compare(t.size() - 4, 4, "EDGE") == 0) t.resize(t.size() - 4);
+  if (t == "LIII") return "L3";
+  if (t == "LII") return "L2";
+  if (t == "LI") return "L1";
+  return t;
+}
+
+FileElement ElementOfFile(const Columns& c) {
+  FileElement f;
+  auto squeezed = [](const std::string& k) {
+    std::string out;
+    for (char ch : k)
+      if (!std::isspace(static_cast<unsigned char>(ch)) && ch != '_' && ch != '-')
+        out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+    return out;
+  };
+  auto last_part = [&](const std::string& k) {
+    const std::string s = squeezed(k);
+    return s.substr(s.find_last_of('.') == std::string::npos ? 0 : s.find_last_of('.') + 1);
+  };
+  // Keys: the XDI and .xmu ones first, then any "...element", "...atom",
+  // "...absorber", "...edge".
+  for (int pass = 0; pass < 2 && f.elements.empty(); ++pass)
+    for (const auto& [k, v] : c.meta) {
+      const std::string s = squeezed(k), p = last_part(k);
+      const bool key = pass == 0 ? (s == "element.symbol" || s == "atom")
+                                 : (s != "element.edge" && (p == "element" || p == "atom" || p == "absorber" ||
+                                                            p == "absorbingelement"));
+      if (!key) continue;
+      const std::vector<std::string> e = Formula(FirstWord(v));
+      if (e.empty()) continue;
+      f.elements = e;
+      f.element_from = k + ": " + FirstWord(v);
+      break;
+    }
+  for (int pass = 0; pass < 2 && f.edge.empty(); ++pass)
+    for (const auto& [k, v] : c.meta) {
+      const std::string s = squeezed(k);
+      const bool key = pass == 0 ? (s == "element.edge" || s == "edge") : last_part(k) == "edge";
+      const std::string w = FirstWord(v);
+      if (!key || w.empty() || w.size() > 6) continue;
+      f.edge = EdgeName(w);
+      f.edge_from = k + ": " + w;
+      break;
+    }
+  // A line such as "Fe edge of ..." or "# As K-edge XANES".
+  if (f.elements.empty()) {
+    for (const std::string& line : c.header) {
+      std::vector<std::string> w;
+      std::string cur;
+      for (char ch : line + " ") {
+        if (ch == ' ' || ch == '-' || ch == '\t' || ch == ',' || ch == ':' || ch == '(' || ch == ')') {
+          if (!cur.empty()) w.push_back(cur);
+          cur.clear();
+        } else {
+          cur.push_back(ch);
+        }
+      }
+      for (std::size_t k = 1; k < w.size() && f.elements.empty(); ++k) {
+        std::string low = w[k];
+        for (char& ch : low) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (low != "edge") continue;
+        std::size_t s = k - 1;
+        std::string edge;
+        const std::string en = EdgeName(w[s]);
+        if ((en == "K" || en == "L1" || en == "L2" || en == "L3") && w[s].size() <= 4 && s > 0) edge = en, --s;
+        if (!IsSymbol(w[s])) continue;
+        f.elements = {w[s]};
+        f.element_from = "the line \"" + line + "\"";
+        if (!edge.empty() && f.edge.empty()) f.edge = edge, f.edge_from = f.element_from;
+      }
+      if (!f.elements.empty()) break;
+    }
+  }
+  return f;
+}
+
+// The elements of the sample's name, where its words are formulas
+// ("Na2SeO4 powder" -> Na, Se, O).
+std::vector<std::string> SampleElements(const Columns& c) {
+  std::vector<std::string> out;
+  std::string word;
+  for (char ch : OptionsFromMeta(c, Options{}).sample + " ") {
+    if (std::isalnum(static_cast<unsigned char>(ch)) || ch == '(' || ch == ')' || ch == '.') {
+      word.push_back(ch);
+      continue;
+    }
+    for (const std::string& e : Formula(word, false))
+      if (std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
+    word.clear();
+  }
+  return out;
+}
+
 
 Options OptionsFromMeta(const Columns& c, Options o) {
   auto first = [&](std::initializer_list<const char*> keys) {
@@ -112,6 +258,11 @@ Options OptionsFromMeta(const Columns& c, Options o) {
       if (std::string v = c.Meta(k); !v.empty()) return v;
     return std::string();
   };
+  // The element and edge the file names (a single element; a compound's
+  // is for Convert to choose).
+  const FileElement file = ElementOfFile(c);
+  if (file.elements.size() == 1) o.absorber = file.elements.front();
+  if (!file.edge.empty()) o.edge = file.edge.size() == 1 ? file.edge + " " : file.edge;
   if (const std::string d = c.Meta("Mono.d_spacing"); !d.empty()) {
     char* end = nullptr;
     const double v = std::strtod(d.c_str(), &end);

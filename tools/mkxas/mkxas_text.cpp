@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -368,10 +369,16 @@ Columns ParseColumns(std::string_view text) {
 
   // The labels.
   const std::size_t n = c.columns();
+  std::map<std::string, std::string> by_key;  // the metadata by squeezed key, the first of each
+  for (const auto& [k, v] : c.meta) by_key.emplace(Squeezed(k), v);
+  auto meta = [&](const std::string& key) {
+    const auto it = by_key.find(Squeezed(key));
+    return it == by_key.end() ? std::string() : it->second;
+  };
   // Stand-ins defined in the header: "P1 = {Energy} --> ...".
   auto defined = [&](std::vector<std::string> labels) {
     for (std::string& l : labels) {
-      const std::string v = c.Meta(l);
+      const std::string v = meta(l);
       if (v.size() > 2 && v[0] == '{' && v.find('}') != std::string::npos) l = v.substr(1, v.find('}') - 1);
     }
     return labels;
@@ -436,7 +443,7 @@ Columns ParseColumns(std::string_view text) {
   std::vector<std::string> xdi(n);
   bool any_xdi = false;
   for (std::size_t i = 1; i <= n; ++i) {
-    std::string v = c.Meta("Column." + std::to_string(i));
+    std::string v = meta("Column." + std::to_string(i));
     const std::size_t end = v.find_first_of(" \t");
     if (end != std::string::npos) v.resize(end);
     if (!v.empty()) xdi[i - 1] = v, any_xdi = true;
