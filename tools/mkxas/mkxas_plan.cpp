@@ -77,8 +77,9 @@ bool Ascends(const std::vector<double>& v) {
 
 using Row = std::vector<double>;
 
-// What a row holds in the columns of an absorption: "i1 0" for a message.
-std::string Values(const Row& row, const Absorption& a) {
+// What a row holds in the columns of an absorption, for a message:
+// "column 4 holds 197430, column 5 holds -3.4".
+std::string Held(const Row& row, const Absorption& a) {
   auto at = [&](std::size_t col) {
     char b[64];
     std::snprintf(b, sizeof b, "%g", col >= 1 && col <= row.size() ? row[col - 1] : std::nan(""));
@@ -377,12 +378,12 @@ Conversion Convert(const Columns& c, const Given& given, const std::string& name
       left = std::to_string(out.size()) + " row" + (out.size() == 1 ? "" : "s") + " of " +
              std::to_string(c.rows.size()) + " without a finite absorption " + cand.mu.what + " (the first, row " +
              std::to_string(out.front() + 1) + " at line " + std::to_string(c.first_line + out.front()) + ": " +
-             Values(first, cand.mu) + ")";
+             Held(first, cand.mu) + ")";
       if (e.size() < 2 || (!cand.mu.named && 20 * out.size() > c.rows.size())) {
         if (cand.mu.named) throw std::invalid_argument(name + ": " + left + "; nothing left to write");
         problems.push_back("the absorption " + cand.mu.what + " is no finite number in " + left.substr(0, left.find(" without")) +
                            " (the first at line " + std::to_string(c.first_line + out.front()) + ": " +
-                           Values(first, cand.mu) + ")");
+                           Held(first, cand.mu) + ")");
         continue;
       }
     }
@@ -482,7 +483,9 @@ Conversion Convert(const Columns& c, const Given& given, const std::string& name
     // The measured edge.
     if (!rises)
       throw std::invalid_argument(name + ": the file does not say which element absorbs, and " + mu +
-                                  " has no edge to tell it from: " + kNameElement);
+                                  (v.edge.kind == EdgeCheck::Kind::kFalls ? " falls across its edge, with no rise"
+                                                                          : " has no edge") +
+                                  " to tell it from: " + kNameElement);
     const EdgeGuess g = IdentifyEdge(v.edge.at_ev, edge.empty() ? std::vector<std::string>{} : std::vector<std::string>{edge});
     std::string list;
     for (const TabulatedEdge& t : g.edges) list += (list.empty() ? "" : ", ") + t.Name() + " (" + Num(t.ev) + " eV)";
@@ -552,10 +555,10 @@ Conversion Convert(const Columns& c, const Given& given, const std::string& name
 
   // The header fields (the element and edge as chosen above).
   {
-    const Options chosen = p.opt;
+    const Options with_element = p.opt;
     p.opt = OptionsFromMeta(c, p.opt);
-    p.opt.absorber = chosen.absorber;
-    p.opt.edge = chosen.edge;
+    p.opt.absorber = with_element.absorber;
+    p.opt.edge = with_element.edge;
   }
   p.opt.bragg_axis = given.bragg_axis;
   if (given.d_spacing_a) p.opt.d_spacing_a = *given.d_spacing_a;

@@ -103,7 +103,7 @@ HeaderLine Header(std::string_view line, bool spec_file) {
     if (spec_file && t[0] == '#' && t.size() > 1 && std::isupper(static_cast<unsigned char>(t[1]))) {
       std::size_t k = 1;
       while (k < t.size() && std::isalnum(static_cast<unsigned char>(t[k]))) ++k;
-      if (k == t.size() || t[k] == ' ' || t[k] == '\t') {
+      if (k <= 5 && (k == t.size() || t[k] == ' ' || t[k] == '\t')) {  // "#L", "#P12", "#UMI0"
         h.spec = std::string(t.substr(1, k - 1));
         t.remove_prefix(k);
         h.raw = std::string(t.substr(t.empty() ? 0 : 1));
