@@ -312,3 +312,29 @@ TEST(Text, TheDataBlockAndItsLabels) {
 }
 
 }  // namespace
+
+namespace {
+
+// The two files the old edge check refused even with every option named.
+TEST(Conventions, TheWeakAndTheSteepEdgeWithTheirOptionsNamed) {
+  const auto all = testsupport::ConventionFixtures();
+  auto text = [&](const std::string& file) {
+    return std::find_if(all.begin(), all.end(), [&](const XasFixture& x) { return x.name == file; })->text;
+  };
+  mkxas::Given g;
+  g.ratio = {{3, 4}};
+  mkxas::Conversion v = mkxas::Convert(mkxas::ParseColumns(text("na2seo4.dat")), g, "na2seo4.dat");
+  EXPECT_TRUE(v.warnings.empty()) << Joined(v.warnings);
+  EXPECT_EQ(v.edge.kind, mkxas::EdgeCheck::Kind::kRises);
+  EXPECT_TRUE(Has(v.notes, "absorption: ln(i0/itrans) of columns 3 and 4, as named")) << Joined(v.notes);
+  g = {};
+  g.mu_col = 2;
+  g.absorber = "Mn";
+  g.edge = "K";
+  v = mkxas::Convert(mkxas::ParseColumns(text("steep.dat")), g, "steep.dat");
+  EXPECT_TRUE(v.warnings.empty()) << Joined(v.warnings);
+  EXPECT_EQ(v.edge.kind, mkxas::EdgeCheck::Kind::kRises);
+  EXPECT_NEAR(v.edge.at_ev, 6541, 2.0);
+}
+
+}  // namespace
