@@ -338,3 +338,23 @@ TEST(Conventions, TheWeakAndTheSteepEdgeWithTheirOptionsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Conventions, TheElementOfADetectorOrAReferenceFoilIsNotTheAbsorbers) {
+  std::string rows;
+  for (double e : testsupport::ScanOf(8979)) {
+    testsupport::Synth s;
+    s.e0 = 8981;
+    rows += testsupport::Fmt("%.3f", e) + " " + testsupport::Fmt("%.6f", s.Mu(e)) + "\n";
+  }
+  const mkxas::Conversion v = mkxas::Convert(
+      mkxas::ParseColumns("# Detector.element: Ge\n# Reference.element: Fe\n# Mono.crystal element: Si\n# E mu\n" + rows),
+      {}, "t.dat");
+  EXPECT_EQ(v.plan.opt.absorber, "Cu");  // from the edge
+  EXPECT_TRUE(Has(v.notes, "the element from the steepest rise")) << Joined(v.notes);
+  EXPECT_EQ(mkxas::ElementOfFile(mkxas::ParseColumns("# Scan.element: Zn\n1 2\n3 4\n")).elements,
+            std::vector<std::string>{"Zn"});
+}
+
+}  // namespace

@@ -137,7 +137,9 @@ void WriteXas(const std::string& path, const Options& opt, const std::vector<dou
 // What a file's header says of the element and edge: the keys
 // Element.symbol and #%atom (a symbol, or a compound whose elements all come
 // here), then any "...element", "...atom" or "...absorber" key ("Element:
-// As", "ScanParameters.element"), else a header line such as "Fe edge of
+// As", "ScanParameters.element"; not that of a detector, monochromator,
+// crystal, analyser, filter, window or reference foil), else a header line
+// such as "Fe edge of
 // ..." or "As K-edge ..."; the edge from Element.edge, #%edge, any
 // "...edge" key or that line.
 struct FileElement {

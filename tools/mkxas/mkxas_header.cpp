@@ -182,9 +182,14 @@ FileElement ElementOfFile(const Columns& c) {
   for (int pass = 0; pass < 2 && f.elements.empty(); ++pass)
     for (const auto& [k, v] : c.meta) {
       const std::string s = squeezed(k), p = last_part(k);
+      // Not the element of a detector, a crystal, a filter or a reference foil.
+      const bool other = s.find("detector") != std::string::npos || s.find("mono") != std::string::npos ||
+                         s.find("crystal") != std::string::npos || s.find("analy") != std::string::npos ||
+                         s.find("filter") != std::string::npos || s.find("ref") != std::string::npos ||
+                         s.find("foil") != std::string::npos || s.find("window") != std::string::npos;
       const bool key = pass == 0 ? (s == "element.symbol" || s == "atom")
-                                 : (s != "element.edge" && (p == "element" || p == "atom" || p == "absorber" ||
-                                                            p == "absorbingelement"));
+                                 : (!other && s != "element.edge" &&
+                                    (p == "element" || p == "atom" || p == "absorber" || p == "absorbingelement"));
       if (!key) continue;
       const std::vector<std::string> e = Formula(FirstWord(v));
       if (e.empty()) continue;
