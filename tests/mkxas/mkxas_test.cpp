@@ -3,7 +3,8 @@
 // files without labels or metadata, gzip-compressed input, the edge check
 // (a rise, an inverted ratio, no edge), the scan blocks of a scan that
 // changes step, and the program's messages; small fixtures written here
-// and the reference spectra of ../shared/data.
+// and the reference spectra of ../shared/data.  The conventions of other
+// writers are in formats_test.cpp, the edges in edges_test.cpp.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <zlib.h>
@@ -79,14 +80,24 @@ mkxas::Plan PlanOf(const std::string& text, const mkxas::Given& given = {}) {
   return mkxas::MakePlan(mkxas::ParseColumns(text), given, "test.xdi");
 }
 
-// The message of the std::invalid_argument that MakePlan throws; "" when none.
+mkxas::Conversion ConvertOf(const std::string& text, const mkxas::Given& given = {}) {
+  return mkxas::Convert(mkxas::ParseColumns(text), given, "test.xdi");
+}
+
+// The message of the std::invalid_argument that Convert throws; "" when none.
 std::string Refusal(const std::string& text, const mkxas::Given& given = {}) {
   try {
-    PlanOf(text, given);
+    ConvertOf(text, given);
   } catch (const std::invalid_argument& e) {
     return e.what();
   }
   return "";
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& part) {
+  for (const std::string& l : lines)
+    if (l.find(part) != std::string::npos) return true;
+  return false;
 }
 
 TEST(Labels, TheAbsorptionComesFromTheStandardNamesInAnyOrder) {
@@ -107,7 +118,8 @@ TEST(Labels, TheAbsorptionComesFromTheStandardNamesInAnyOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.columns[0] + " " + c.columns[1]);
     const std::string text = Xdi(c.columns, e, Counts);
-    const mkxas::Plan p = PlanOf(text);
+    const mkxas::Conversion v = ConvertOf(text);
+    const mkxas::Plan& p = v.plan;
     EXPECT_EQ(p.mu.kind, c.kind);
     EXPECT_EQ(p.energy_col, c.energy);
     EXPECT_EQ(p.mu.a, c.a);
@@ -134,18 +146,27 @@ TEST(Labels, AnOptionAlwaysWins) {
   mkxas::Given g;
   g.mu_col = 2;
   EXPECT_EQ(PlanOf(text, g).mu.a, 2u);
+  EXPECT_TRUE(PlanOf(text, g).mu.named);
   g = {};
   g.ratio = {{3, 2}};
   EXPECT_EQ(PlanOf(text, g).mu.kind, Absorption::Kind::kLogRatio);
-  EXPECT_EQ(PlanOf(text, g).mu.what, "ln(itrans/i0) (columns 3, 2)");
+  EXPECT_EQ(PlanOf(text, g).mu.what, "ln(itrans/i0) of columns 3 and 2");
+  g = {};
+  g.fluor = {{3, 2}};
+  EXPECT_EQ(PlanOf(text, g).mu.kind, Absorption::Kind::kRatio);
+  EXPECT_EQ(PlanOf(text, g).mu.what, "itrans/i0 of columns 3 and 2");
   g = {};
   g.energy_col = 4;
+  EXPECT_EQ(PlanOf(text, g).energy_col, 4u);
+  // The element and edge named against the file's: taken, in any case, and
+  // a doubt about them said (Cu L3 lies far below this scan).
+  g = {};
   g.absorber = "cu";
   g.edge = "l3";
-  const mkxas::Plan p = PlanOf(text, g);
-  EXPECT_EQ(p.energy_col, 4u);
-  EXPECT_EQ(p.opt.absorber, "Cu");
-  EXPECT_EQ(p.opt.edge, "L3");
+  const mkxas::Conversion v = ConvertOf(text, g);
+  EXPECT_EQ(v.plan.opt.absorber, "Cu");
+  EXPECT_EQ(v.plan.opt.edge, "L3");
+  EXPECT_TRUE(Has(v.warnings, "the Cu L3 edge (932.7 eV) lies outside the scan")) << v.warnings.size();
   g = {};
   g.mu_col = 5;
   EXPECT_NE(Refusal(text, g).find("column 5 asked for, the rows have 4"), std::string::npos) << Refusal(text, g);
@@ -156,34 +177,37 @@ TEST(Labels, WithoutAbsorptionOrAbsorberNothingIsGuessed) {
   // Labels, but none of an absorption.
   std::string why = Refusal(Xdi({"energy", "i0", "irefer"}, e, Counts));
   EXPECT_NE(why.find("no absorption among its columns (energy, i0, irefer"), std::string::npos) << why;
-  EXPECT_NE(why.find("--mu N or --ratio I0 I"), std::string::npos);
+  EXPECT_NE(why.find("--mu N, --ratio I0 I or --fluor IF I0"), std::string::npos);
   // Plain columns without a header: two are energy and absorption; more
-  // are not guessed at.
-  auto plain = [&](int columns) {
+  // that hold something are not guessed at.
+  auto plain = [&](int columns, bool vary = false) {
     std::ostringstream s;
+    s.precision(10);
     for (double x : e) {
       s << x << " " << Mu(x, 8333.0);
-      for (int c = 3; c <= columns; ++c) s << " " << c;
+      for (int c = 3; c <= columns; ++c) s << " " << (vary ? c * x : c);
       s << "\n";
     }
     return s.str();
   };
-  why = Refusal(plain(2));
-  EXPECT_NE(why.find("does not say which element absorbs: give --absorber SYM and --edge K|L1|L2|L3"),
-            std::string::npos)
-      << why;
+  // The element from the edge (Ni K, 8333 eV).
+  mkxas::Conversion v = ConvertOf(plain(2));
+  EXPECT_EQ(v.plan.mu.a, 2u);
+  EXPECT_EQ(v.plan.opt.absorber, "Ni");
+  EXPECT_EQ(v.plan.opt.edge, "K ");
+  EXPECT_TRUE(v.plan.opt.date.empty());
+  EXPECT_TRUE(Has(v.notes, "the element from the steepest rise near 833")) << v.notes.back();
+  // The element named, its edge the one nearest the rise.
   mkxas::Given g;
   g.absorber = "Ni";
-  why = Refusal(plain(2), g);
-  EXPECT_NE(why.find("which edge of Ni it holds: give --edge K|L1|L2|L3"), std::string::npos) << why;
+  v = ConvertOf(plain(2), g);
+  EXPECT_EQ(v.plan.opt.edge, "K ");
+  EXPECT_TRUE(Has(v.notes, "the element as named, the edge the one of Ni nearest the steepest rise")) << v.notes.back();
   g.edge = "K";
-  const mkxas::Plan p = PlanOf(plain(2), g);
-  EXPECT_EQ(p.mu.a, 2u);
-  EXPECT_EQ(p.opt.absorber, "Ni");
-  EXPECT_EQ(p.opt.edge, "K ");
-  EXPECT_TRUE(p.opt.date.empty());
-  why = Refusal(plain(4), g);
-  EXPECT_NE(why.find("4 columns and no column labels: name the absorption with --mu N or --ratio I0 I"),
+  // Constant columns beside them are no absorption; columns that vary are.
+  EXPECT_EQ(ConvertOf(plain(4), g).plan.mu.a, 2u);
+  why = Refusal(plain(4, true), g);
+  EXPECT_NE(why.find("4 columns and no column labels: name it with --mu N, --ratio I0 I or --fluor IF I0"),
             std::string::npos)
       << why;
   // Edges and elements the suite does not analyse.
@@ -192,10 +216,21 @@ TEST(Labels, WithoutAbsorptionOrAbsorberNothingIsGuessed) {
   g.edge = "K";
   g.absorber = "Xx";
   EXPECT_NE(Refusal(plain(2), g).find("\"Xx\" is no element"), std::string::npos);
-  // The older .xmu header.
-  const mkxas::Plan x = PlanOf("#%atom: Pt\n#%edge: L3\n" + plain(2));
-  EXPECT_EQ(x.opt.absorber, "Pt");
-  EXPECT_EQ(x.opt.edge, "L3");
+  // No edge and nothing said: no element to tell.
+  std::string flat;
+  for (double x : e) flat += std::to_string(x) + " " + std::to_string(1.0 - 1e-5 * x) + "\n";
+  g = {};
+  g.mu_col = 2;
+  why = Refusal(flat, g);
+  EXPECT_NE(why.find("does not say which element absorbs, and the absorption column 2 has no edge to tell it from: "
+                     "give --absorber SYM and --edge K|L1|L2|L3"),
+            std::string::npos)
+      << why;
+  // The older .xmu header wins over the edge.
+  const mkxas::Conversion x = ConvertOf("#%atom: Pt\n#%edge: L3\n" + plain(2));
+  EXPECT_EQ(x.plan.opt.absorber, "Pt");
+  EXPECT_EQ(x.plan.opt.edge, "L3");
+  EXPECT_TRUE(Has(x.warnings, "the Pt L3 edge (11564.0 eV) lies outside the scan"));
   // The library refuses an image without absorber or edge, too.
   std::vector<double> mu(e.size(), 1.0);
   EXPECT_THROW(mkxas::XasImage(mkxas::Options{}, e, mu), std::invalid_argument);
@@ -210,8 +245,39 @@ TEST(Labels, ALogarithmOfARatioNotPositiveIsRefusedByRow) {
     mkxas::Extract(c, mkxas::MakePlan(c, {}, "t"), e, mu);
     ADD_FAILURE() << "accepted";
   } catch (const std::invalid_argument& ex) {
-    EXPECT_NE(std::string(ex.what()).find("row 3: the absorption ln(i0/itrans)"), std::string::npos) << ex.what();
+    EXPECT_NE(std::string(ex.what()).find("the absorption ln(i0/itrans) of columns 2 and 3 is no finite number at row 3 "
+                                          "(line 13): column 2 holds"),
+              std::string::npos)
+        << ex.what();
   }
+  // Asked to, Extract leaves such rows out and lists them.
+  std::vector<std::size_t> out;
+  mkxas::Extract(c, mkxas::MakePlan(c, {}, "t"), e, mu, &out);
+  EXPECT_EQ(e.size(), 2u);
+  EXPECT_EQ(out, std::vector<std::size_t>{2});
+}
+
+TEST(Labels, AFewRowsWithoutAFiniteAbsorptionAreLeftOutAndSaid) {
+  const std::vector<double> e = Scan(8333.0);
+  std::string text = Xdi({"energy", "i0", "itrans"}, e, Counts);
+  // One row of the scan with itrans 0 (a beam dump): the 300th.
+  std::size_t at = text.find("#----\n") + 6;
+  for (int row = 1; row < 300; ++row) at = text.find('\n', at) + 1;
+  const std::size_t end = text.find('\n', at);
+  text.replace(text.rfind("  ", end) + 2, end - text.rfind("  ", end) - 2, "0");
+  mkxas::Conversion v = ConvertOf(text);
+  EXPECT_EQ(v.energy_ev.size(), e.size() - 1);
+  EXPECT_TRUE(Has(v.notes, "1 row of " + std::to_string(e.size()) + " without a finite absorption ln(i0/itrans) of "
+                           "columns 2 and 3 (the first, row "))
+      << v.notes.back();
+  // Named, the same with a warning; a ratio with no finite row left is refused.
+  mkxas::Given g;
+  g.ratio = {{2, 3}};
+  v = ConvertOf(text, g);
+  EXPECT_TRUE(Has(v.warnings, "left out"));
+  g.ratio = {{2, 2}};
+  g.absorber = "Ni";
+  EXPECT_TRUE(ConvertOf(text, g).absorption.size() > 0);  // ln 1 = 0 everywhere: written, with a warning
 }
 
 // ---------------------------------------------------------------------------
@@ -275,17 +341,17 @@ TEST(Edge, TheReferenceSpectraRiseAtTheirKEdgeAndTheirDetectorColumnsDoNot) {
     const char* file;
     const char* absorption;  // what the labels give
     std::size_t detector;    // a detector column (no edge), 0 for none
-  } refs[] = {{"cu_metal_rt.xdi", "mutrans (column 4)", 2},
-              {"fe_metal_rt.xdi", "mutrans (column 2)", 3},
-              {"cu_metal_10K.xdi", "mutrans (column 2)", 0},
-              {"cu_10k.xmu", "column 2", 0}};
+  } refs[] = {{"cu_metal_rt.xdi", "column 4 \"mutrans\"", 2},
+              {"fe_metal_rt.xdi", "column 2 \"mutrans\"", 3},
+              {"cu_metal_10K.xdi", "column 2 \"mutrans\"", 0},
+              {"cu_10k.xmu", "column 2 \"XMU\"", 0}};
   for (const Ref& r : refs) {
     SCOPED_TRACE(r.file);
     const mkxas::Columns c = mkxas::ReadColumns((testsupport::SharedData() / "spectra" / r.file).string());
-    mkxas::Plan p = mkxas::MakePlan(c, {}, r.file);
+    const mkxas::Conversion v = mkxas::Convert(c, {}, r.file);
+    const mkxas::Plan& p = v.plan;
     EXPECT_EQ(p.mu.what, r.absorption);
-    std::vector<double> e, mu;
-    mkxas::Extract(c, p, e, mu);
+    std::vector<double> e = v.energy_ev, mu = v.absorption;
     const EdgeCheck edge = mkxas::CheckEdge(e, mu);
     EXPECT_EQ(edge.kind, EdgeCheck::Kind::kRises);
     EXPECT_NEAR(edge.at_ev, KEdge(p.opt.absorber), 12.0);
@@ -298,6 +364,9 @@ TEST(Edge, TheReferenceSpectraRiseAtTheirKEdgeAndTheirDetectorColumnsDoNot) {
       g.mu_col = r.detector;
       mkxas::Extract(c, mkxas::MakePlan(c, g, r.file), e, mu);
       EXPECT_EQ(mkxas::CheckEdge(e, mu).kind, EdgeCheck::Kind::kNoEdge);
+      // Named, a detector column is written all the same, with the doubt.
+      const mkxas::Conversion d = mkxas::Convert(c, g, r.file);
+      EXPECT_TRUE(Has(d.warnings, "has no edge")) << r.file;
     }
   }
 }
@@ -417,24 +486,62 @@ TEST(Program, MessagesNameTheProgramOnceAndRefusalsWriteNothing) {
   }
   std::ofstream(dir / "one.txt") << "8333 1.0\n";
 
+  {
+    std::ofstream flat(dir / "flat.txt");
+    for (double x : e) flat << x << " " << 1.0 - 1e-5 * x << "\n";
+  }
+
   Ran r = Mkxas(dir, "ni.xdi NI.XAS");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("ni.xdi: " + std::to_string(e.size()) + " points written to NI.XAS (absorption ln(i0/itrans) "
-                       "(columns 2, 3); Ni K edge"),
+  EXPECT_EQ(r.out.rfind("ni.xdi: " + std::to_string(e.size()) + " points written to NI.XAS (", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("\n  absorption: ln(i0/itrans) of columns 2 and 3, transmission, from the intensities i0 and "
+                       "itrans\n"),
             std::string::npos)
       << r.out;
+  EXPECT_NE(r.out.find("\n  absorber: Ni K edge (8333.0 eV), the element from the file (Element.symbol: Ni), the "
+                       "edge from the file (Element.edge: K); the steepest rise near 833"),
+            std::string::npos)
+      << r.out;
+  EXPECT_TRUE(r.err.empty()) << r.err;
   EXPECT_TRUE(fs::exists(dir / "NI.XAS"));
+
+  // What the user names is written whatever its shape, the doubt on
+  // standard error; a file that says no element has it from its edge.
+  struct Written {
+    const char* args;
+    const char* out;
+    const char* err;
+  } written[] = {
+      {"ni.xdi W.XAS --mu 2", "absorption: column 2 \"i0\", as named",
+       "mkxas: ni.xdi: warning: the absorption column 2 \"i0\" has no edge"},
+      {"two.txt W.XAS", "absorber: Ni K edge (8333.0 eV), the element from the steepest rise near 833", ""},
+      {"two.txt W.XAS --absorber ni --edge k", "absorber: Ni K edge (8333.0 eV), the element as named, the edge as named",
+       ""},
+  };
+  for (const Written& c : written) {
+    SCOPED_TRACE(c.args);
+    fs::remove(dir / "W.XAS");
+    r = Mkxas(dir, c.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "W.XAS"));
+  }
 
   struct Refused {
     const char* args;
     const char* says;
   } cases[] = {
-      {"swapped.xdi S.XAS", "falls across its edge"},
-      {"ni.xdi S.XAS --mu 2", "the absorption i0 (column 2) has no edge"},
-      {"two.txt S.XAS", "does not say which element absorbs: give --absorber SYM and --edge"},
+      {"swapped.xdi S.XAS", "falls across its edge near 833"},
+      {"swapped.xdi S.XAS", "--ratio I0 I forms ln(I0/I)"},
+      {"flat.txt S.XAS", "has no edge (no rise that stays up over the pre-edge line): not the absorption?  name it "
+                         "with --mu N, --ratio I0 I or --fluor IF I0; nothing written"},
+      {"flat.txt S.XAS --mu 2", "does not say which element absorbs, and the absorption column 2 has no edge to tell "
+                                "it from: give --absorber SYM and --edge K|L1|L2|L3; nothing written"},
       {"one.txt S.XAS --absorber Ni --edge K", "need 2..2001 points"},
       {"missing.txt S.XAS", "cannot read missing.txt"},
       {"ni.xdi S.XAS --mu x", "--mu takes a column number from 1"},
+      {"ni.xdi S.XAS --mu 2 --fluor 2 3", "--mu, --ratio and --fluor exclude each other"},
   };
   for (const Refused& c : cases) {
     SCOPED_TRACE(c.args);
@@ -443,10 +550,9 @@ TEST(Program, MessagesNameTheProgramOnceAndRefusalsWriteNothing) {
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_EQ(r.err.rfind("mkxas: ", 0), 0u) << r.err;
     EXPECT_EQ(r.err.find("mkxas: mkxas"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
     EXPECT_FALSE(fs::exists(dir / "S.XAS"));
   }
-  r = Mkxas(dir, "two.txt TWO.XAS --absorber ni --edge k");
-  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 }  // namespace

@@ -1,16 +1,16 @@
 // mkxas: writes a measured spectrum file (.XAS) from a text file of columns.
 //
-//   mkxas IN OUT [--energy N] [--mu N | --ratio I0 I] [--bragg] [--d A]
+//   mkxas IN OUT [--energy N] [--mu N | --ratio I0 I | --fluor IF I0] [--bragg] [--d A]
 //                [--absorber SYM] [--edge K|L1|L2|L3] [--sample TEXT]
 //
-// IN is an XDI file, an .xmu file or plain columns, also gzip-compressed.
-// Columns are counted from 1.  Without --mu or --ratio the absorption comes
-// from the XDI column labels (mutrans, mufluor, ln(i0/itrans), ifluor/i0,
-// murefer), or is the second of two unlabelled columns.  XDI and .xmu
-// headers give the element, edge, d spacing, sample and date unless the
-// options name them; without an absorber and edge from either, nothing is
-// written.  An absorption that falls across its edge, or has none, is
-// refused with the likely cause.
+// IN is a beamline's or an XAFS program's text file of columns (XDI, .xmu,
+// SPEC, plain columns ...), also gzip-compressed.  Columns are counted from
+// 1.  What the options leave open comes from the file: the column labels
+// give the energy and the absorption (a column, ln(i0/it), if/i0), the header
+// the element and edge, else the element is the one whose K or L3 edge lies
+// nearest the steepest rise.  Every choice is said on standard output;
+// doubts about what the user named are warnings on standard error.  A
+// refusal says which option answers it, and nothing is written.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -24,9 +24,10 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: mkxas IN OUT [--energy N] [--mu N | --ratio I0 I] [--bragg] [--d A]\n"
+               "usage: mkxas IN OUT [--energy N] [--mu N | --ratio I0 I | --fluor IF I0] [--bragg] [--d A]\n"
                "             [--absorber SYM] [--edge K|L1|L2|L3] [--sample TEXT]\n"
-               "  IN: XDI, .xmu or plain columns, also gzip-compressed (.gz)\n");
+               "  IN: XDI, .xmu, SPEC or plain columns, also gzip-compressed (.gz)\n"
+               "  --ratio I0 I: the absorption ln(I0/I); --fluor IF I0: IF/I0\n");
   return 2;
 }
 
@@ -61,9 +62,10 @@ int main(int argc, char** argv) {
         given.energy_col = ColumnArg(o, next());
       } else if (o == "--mu") {
         given.mu_col = ColumnArg(o, next());
-      } else if (o == "--ratio") {
-        const std::size_t i0 = ColumnArg(o, next());
-        given.ratio = {{i0, ColumnArg(o, next())}};
+      } else if (o == "--ratio" || o == "--fluor") {
+        const std::size_t first = ColumnArg(o, next());
+        const std::pair<std::size_t, std::size_t> cols{first, ColumnArg(o, next())};
+        (o == "--ratio" ? given.ratio : given.fluor) = cols;
       } else if (o == "--bragg") {
         given.bragg_axis = true;
       } else if (o == "--d") {
@@ -83,40 +85,23 @@ int main(int argc, char** argv) {
         return Usage();
       }
     }
-    if (given.mu_col && given.ratio) throw std::invalid_argument("--mu and --ratio exclude each other");
+    if ((given.mu_col ? 1 : 0) + (given.ratio ? 1 : 0) + (given.fluor ? 1 : 0) > 1)
+      throw std::invalid_argument("--mu, --ratio and --fluor exclude each other");
     const mkxas::Columns cols = mkxas::ReadColumns(in);
-    mkxas::Plan plan = mkxas::MakePlan(cols, given, in);
+    mkxas::Conversion conv = mkxas::Convert(cols, given, in);
     const std::size_t slash = in.find_last_of('/');
-    std::string base = slash == std::string::npos ? in : in.substr(slash + 1);
-    plan.opt.data_file = base.substr(0, 12);
-    std::vector<double> e, mu;
-    mkxas::Extract(cols, plan, e, mu);
-    const int blocks = mkxas::XasImage(plan.opt, e, mu)[216];  // refuses what cannot be stored; Nb, 1..10
-    const mkxas::EdgeCheck edge = mkxas::CheckEdge(e, mu);
-    if (edge.kind == mkxas::EdgeCheck::Kind::kFalls) {
-      std::fprintf(stderr,
-                   "mkxas: %s: the absorption %s falls across its edge (near %.1f eV): an inverted "
-                   "ratio, the columns swapped?  --ratio I0 I forms ln(I0/I); nothing written\n",
-                   in.c_str(), plan.mu.what.c_str(), edge.at_ev);
-      return 1;
-    }
-    if (edge.kind == mkxas::EdgeCheck::Kind::kNoEdge) {
-      std::fprintf(stderr,
-                   "mkxas: %s: the absorption %s has no edge (no rise that stays up 15-60 eV "
-                   "beyond it): not the absorption column?  Name it with --mu N or --ratio I0 I; "
-                   "nothing written\n",
-                   in.c_str(), plan.mu.what.c_str());
-      return 1;
-    }
-    mkxas::WriteXas(out, plan.opt, e, mu);
-    std::string edge_name = plan.opt.edge;
-    if (edge_name.back() == ' ') edge_name.pop_back();
-    std::printf("%s: %zu points written to %s (absorption %s; %s %s edge, steepest near %.1f eV; %d scan blocks)\n",
-                in.c_str(), e.size(), out.c_str(), plan.mu.what.c_str(), plan.opt.absorber.c_str(),
-                edge_name.c_str(), edge.at_ev, blocks);
+    const std::string base = slash == std::string::npos ? in : in.substr(slash + 1);
+    conv.plan.opt.data_file = base.substr(0, 12);
+    const int blocks = mkxas::XasImage(conv.plan.opt, conv.energy_ev, conv.absorption)[216];  // Nb, 1..10
+    for (const std::string& w : conv.warnings) std::fprintf(stderr, "mkxas: %s: warning: %s\n", in.c_str(), w.c_str());
+    mkxas::WriteXas(out, conv.plan.opt, conv.energy_ev, conv.absorption);
+    std::printf("%s: %zu points written to %s (%.1f-%.1f eV, %d scan block%s)\n", in.c_str(),
+                conv.energy_ev.size(), out.c_str(), conv.energy_ev.front(), conv.energy_ev.back(), blocks,
+                blocks == 1 ? "" : "s");
+    for (const std::string& n : conv.notes) std::printf("  %s\n", n.c_str());
     return 0;
   } catch (const std::exception& ex) {
-    std::fprintf(stderr, "mkxas: %s\n", ex.what());
+    std::fprintf(stderr, "mkxas: %s; nothing written\n", ex.what());
     return 1;
   }
 }
