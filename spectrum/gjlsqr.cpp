@@ -45,25 +45,39 @@ float Weight(double x, int W) {
 // The augmented normal matrix N (M + 1 rows of M + 2) from the points, a
 // point at a time: N(j, l) = N(l, j) the sum of x^j x^l w, N(j, M + 1) the
 // sum of y x^j w.  Each sum takes the points in their order, as a sum per
-// element would.  Fixed orders (1 to 6, what the programs use) keep the sums
-// in registers; Fixed = 0 takes the order m at run time.
-template <int Fixed>
-void NormalMatrix(const float* x, const float* y, int rows, int m, int W, double* N) {
-  const int M = Fixed > 0 ? Fixed : m;
-  constexpr std::size_t kCap = Fixed > 0 ? static_cast<std::size_t>(Fixed + 1) : 1;
-  std::array<double, kCap * kCap> s_fixed{};
-  std::array<double, kCap> r_fixed{}, p_fixed{};
-  std::vector<double> s_var, r_var, p_var;
-  double *s = s_fixed.data(), *rhs = r_fixed.data(), *p = p_fixed.data();
-  const int n1 = M + 1;
-  if constexpr (Fixed == 0) {
-    s_var.assign(static_cast<std::size_t>(n1) * n1, 0.0);
-    r_var.assign(static_cast<std::size_t>(n1), 0.0);
-    p_var.assign(static_cast<std::size_t>(n1), 0.0);
-    s = s_var.data();
-    rhs = r_var.data();
-    p = p_var.data();
+// element would.  The orders the programs use (1 to 6) are unrolled, so that
+// the sums stay in registers.
+template <int M>
+void NormalMatrixOf(const float* x, const float* y, int rows, int W, double* N) {
+  double s[M + 1][M + 1] = {};
+  double rhs[M + 1] = {};
+  for (int r = 0; r < rows; ++r) {
+    const double xi = x[r];
+    double p[M + 1];
+    p[0] = 1.0;
+#pragma GCC unroll 8
+    for (int j = 1; j <= M; ++j) p[j] = xi * p[j - 1];
+    const double w = Weight(xi, W);
+    const double yi = y[r];
+#pragma GCC unroll 8
+    for (int j = 0; j <= M; ++j) {
+#pragma GCC unroll 8
+      for (int l = j; l <= M; ++l) s[j][l] += p[j] * p[l] * w;
+      rhs[j] += yi * p[j] * w;
+    }
   }
+  constexpr int nc = M + 2;
+  for (int j = 0; j <= M; ++j) {
+    for (int l = j; l <= M; ++l) N[j * nc + l] = N[l * nc + j] = s[j][l];
+    N[j * nc + M + 1] = rhs[j];
+  }
+}
+
+// Any other order.
+void NormalMatrixOf(const float* x, const float* y, int rows, int M, int W, double* N) {
+  const int n1 = M + 1;
+  std::vector<double> s(static_cast<std::size_t>(n1) * n1, 0.0), rhs(static_cast<std::size_t>(n1), 0.0),
+      p(static_cast<std::size_t>(n1));
   for (int r = 0; r < rows; ++r) {
     const double xi = x[r];
     p[0] = 1.0;
@@ -101,13 +115,13 @@ void GJLSQR(rt::Array<float>& coef, const rt::Array<float>& x, const rt::Array<f
       const float* yp = &y(i1);
       (void)y(i2);
       switch (M) {
-        case 1: NormalMatrix<1>(xp, yp, rows, M, W, N.data()); break;
-        case 2: NormalMatrix<2>(xp, yp, rows, M, W, N.data()); break;
-        case 3: NormalMatrix<3>(xp, yp, rows, M, W, N.data()); break;
-        case 4: NormalMatrix<4>(xp, yp, rows, M, W, N.data()); break;
-        case 5: NormalMatrix<5>(xp, yp, rows, M, W, N.data()); break;
-        case 6: NormalMatrix<6>(xp, yp, rows, M, W, N.data()); break;
-        default: NormalMatrix<0>(xp, yp, rows, M, W, N.data()); break;
+        case 1: NormalMatrixOf<1>(xp, yp, rows, W, N.data()); break;
+        case 2: NormalMatrixOf<2>(xp, yp, rows, W, N.data()); break;
+        case 3: NormalMatrixOf<3>(xp, yp, rows, W, N.data()); break;
+        case 4: NormalMatrixOf<4>(xp, yp, rows, W, N.data()); break;
+        case 5: NormalMatrixOf<5>(xp, yp, rows, W, N.data()); break;
+        case 6: NormalMatrixOf<6>(xp, yp, rows, W, N.data()); break;
+        default: NormalMatrixOf(xp, yp, rows, M, W, N.data()); break;
       }
     }
   }
