@@ -803,14 +803,32 @@ FtStatus FTDIRECT(FTHDR& fthdr, float rmax, const rt::Array<float>& k, const rt:
   const float* yp = y.data() + (i1 - y.lbound());
   const float* pp = phase.data() + (i1 - phase.lbound());
   const auto n = static_cast<std::size_t>(i2 - i1 + 1);
-  std::vector<float> sre(static_cast<std::size_t>(nR)), sim(static_cast<std::size_t>(nR));
-  FtSums({kp, n}, {yp, n}, {pp, n}, R0, D, sre, sim);
-  for (int j = 1; j <= nR; ++j) {
-    r(j) = FtGridR(R0, D, j - 1);
-    re(j) = 0.5641896f * sre[static_cast<std::size_t>(j - 1)];
-    im(j) = 0.5641896f * sim[static_cast<std::size_t>(j - 1)];
-    mag(j) = std::sqrt(re(j) * re(j) + im(j) * im(j));
-  }
+  const auto nr = static_cast<std::size_t>(nR);
+  std::vector<float> sums(3 * nr);
+  const std::span<float> sre(sums.data(), nr), sim(sums.data() + nr, nr), grid(sums.data() + 2 * nr, nr);
+  FtSums({kp, n}, {yp, n}, {pp, n}, R0, D, sre, sim, grid);
+  // r(j) is FtGridR(R0, D, j - 1).  The arrays from storage where all of
+  // 1..nR lies inside them, else each index checked in the order it was.
+  auto fill = [&](auto R, auto Re, auto Im, auto Mag) {
+    for (int j = 1; j <= nR; ++j) {
+      const auto u = static_cast<std::size_t>(j - 1);
+      R(j) = grid[u];
+      Re(j) = 0.5641896f * sre[u];
+      Im(j) = 0.5641896f * sim[u];
+      Mag(j) = std::sqrt(Re(j) * Re(j) + Im(j) * Im(j));
+    }
+  };
+  auto raw = [](rt::Array<float>& a) {
+    float* p = a.data();
+    const int lo = a.lbound();
+    return [p, lo](int j) -> float& { return p[j - lo]; };
+  };
+  auto checked = [](rt::Array<float>& a) { return [&a](int j) -> float& { return a(j); }; };
+  auto holds = [&](const rt::Array<float>& a) { return a.contains(1) && a.contains(static_cast<int>(nR)); };
+  if (holds(r) && holds(re) && holds(im) && holds(mag))
+    fill(raw(r), raw(re), raw(im), raw(mag));
+  else
+    fill(checked(r), checked(re), checked(im), checked(mag));
   // Maxima of |FT| in order of r, then by height.
   std::int16_t prev = 1;
   const auto nr16 = static_cast<std::int16_t>(nR);
