@@ -103,9 +103,11 @@ void SGSMOOTH(const rt::Array<float>& a, rt::Array<float>& b, std::int16_t n, co
   F4 centre[kMaxHalfWidth + 1];
   for (int j = 0; j <= m; ++j) centre[j] = F4{c0[j], c0[j], c0[j], c0[j]};
   // Interior: each symmetric pair folded into one multiply-add; eight, then
-  // four points at a time, each point's sum still taken in the order of j.
+  // four points at a time, each point's sum still taken in the order of j
+  // (four at a time only, should b be a itself: the points read after each
+  // store as they always were).
   int i = m + 1;
-  for (; i + 7 <= n - m; i += 8) {
+  for (; &a != &b && i + 7 <= n - m; i += 8) {
     const float* c = A + (i - 1);
     F4 s0 = Load4(c) * centre[0];
     F4 s1 = Load4(c + 4) * centre[0];
@@ -263,9 +265,15 @@ void RESAMPLE(const rt::Array<float>& x, const rt::Array<float>& y, std::int16_t
   // them depends on the data: inside both arrays, every read is in range;
   // else each read is checked, in the order of the grid, so that an index
   // out of range is met where it always was.
+  // Two grid points a pass read the second's points before the first's
+  // values are stored: not when the grid or the values are written into x
+  // or y.
   if (x.contains(i1) && x.contains(i2 - 1) && y.contains(i1) && y.contains(i2 - 1)) {
     const RawPoints p{x.data(), y.data(), x.lbound(), y.lbound()};
-    ResampleWith<true>(p, i1, i2, gx, gy, start, step, count);
+    if (&gx != &x && &gx != &y && &gy != &x && &gy != &y)
+      ResampleWith<true>(p, i1, i2, gx, gy, start, step, count);
+    else
+      ResampleWith<false>(p, i1, i2, gx, gy, start, step, count);
   } else {
     ResampleWith<false>(CheckedPoints{x, y}, i1, i2, gx, gy, start, step, count);
   }
