@@ -166,14 +166,15 @@ struct CheckedPoints {
 };
 
 // The constant term of the least-squares quadratic in dx = x - xg through
-// the five points from w on.
-template <class P>
-double QuadraticAt(const P& p, int w, double xg) {
-  double S1 = 0, S2 = 0, S3 = 0, S4 = 0, Y0 = 0, Y1 = 0, Y2 = 0;
-  for (int kk = w; kk <= w + 4; ++kk) {
-    const double dx = static_cast<double>(p.X(kk)) - xg;
-    const double yy = p.Y(kk);
-    const double dx2 = dx * dx;
+// the five points xs(0..4), ys(0..4).  V is a double, or two doubles side by
+// side for two grid points (each lane the same operations in the same order).
+template <class V, class Xs, class Ys>
+V Quadratic(const Xs& xs, const Ys& ys, V xg) {
+  V S1{}, S2{}, S3{}, S4{}, Y0{}, Y1{}, Y2{};
+  for (int kk = 0; kk <= 4; ++kk) {
+    const V dx = xs(kk) - xg;
+    const V yy = ys(kk);
+    const V dx2 = dx * dx;
     S1 += dx;
     S2 += dx2;
     S3 += dx2 * dx;
@@ -182,34 +183,25 @@ double QuadraticAt(const P& p, int w, double xg) {
     Y1 += yy * dx;
     Y2 += yy * dx2;
   }
-  const double A = S1 * S3 - S2 * S2;
-  const double B = S1 * S4 - S2 * S3;
-  const double D = S2 * S4 - S3 * S3;
+  const V A = S1 * S3 - S2 * S2;
+  const V B = S1 * S4 - S2 * S3;
+  const V D = S2 * S4 - S3 * S3;
   return (Y2 * A - Y1 * B + Y0 * D) /
          ((5.0 * S2 - S1 * S1) * S4 - (5.0 * S3 - S1 * S2) * S3 + S2 * A);
 }
 
-// The same for two grid points side by side, one a lane: each lane does the
-// operations of QuadraticAt in its order.
+// The fit of one grid point xg on the window from w.
+template <class P>
+double QuadraticAt(const P& p, int w, double xg) {
+  return Quadratic([&](int kk) { return static_cast<double>(p.X(w + kk)); },
+                   [&](int kk) { return static_cast<double>(p.Y(w + kk)); }, xg);
+}
+
+// The fits of two grid points, on the windows from w0 and w1.
 D2 QuadraticAt2(const RawPoints& p, int w0, int w1, D2 xg) {
-  D2 S1 = {0, 0}, S2 = S1, S3 = S1, S4 = S1, Y0 = S1, Y1 = S1, Y2 = S1;
-  for (int kk = 0; kk <= 4; ++kk) {
-    const D2 dx = D2{static_cast<double>(p.X(w0 + kk)), static_cast<double>(p.X(w1 + kk))} - xg;
-    const D2 yy = {static_cast<double>(p.Y(w0 + kk)), static_cast<double>(p.Y(w1 + kk))};
-    const D2 dx2 = dx * dx;
-    S1 += dx;
-    S2 += dx2;
-    S3 += dx2 * dx;
-    S4 += dx2 * dx2;
-    Y0 += yy;
-    Y1 += yy * dx;
-    Y2 += yy * dx2;
-  }
-  const D2 A = S1 * S3 - S2 * S2;
-  const D2 B = S1 * S4 - S2 * S3;
-  const D2 D = S2 * S4 - S3 * S3;
-  return (Y2 * A - Y1 * B + Y0 * D) /
-         ((5.0 * S2 - S1 * S1) * S4 - (5.0 * S3 - S1 * S2) * S3 + S2 * A);
+  return Quadratic(
+      [&](int kk) { return D2{static_cast<double>(p.X(w0 + kk)), static_cast<double>(p.X(w1 + kk))}; },
+      [&](int kk) { return D2{static_cast<double>(p.Y(w0 + kk)), static_cast<double>(p.Y(w1 + kk))}; }, xg);
 }
 
 // The grid points one after the other (Pairs false) or two at a time.

@@ -193,7 +193,8 @@ TEST(KernelsAsBefore, Resampling) {
 TEST(KernelsAsBefore, LeastSquaresPolynomials) {
   Random g(13);
   // Abscissae where glibc's pow and the products of x^4 or x^5 differ in
-  // double (about one float in 500, and one in four).
+  // double (about one float in 1000, and one in four): the weights, rounded
+  // to single, are the same.
   std::vector<float> hard;
   while (hard.size() < 600) {
     const float f = static_cast<float>(g.Uni(0.3, 25));
@@ -224,6 +225,28 @@ TEST(KernelsAsBefore, LeastSquaresPolynomials) {
   EXPECT_EQ(ErrorOf([&] { GJLSQR(c, x, y, 5, 25, 3, 2); }), 9);
   EXPECT_EQ(ErrorOf([&] { GJLSQR(c, y, x, 5, 25, 3, 2); }), 9);
 }
+
+// What GJLSQR's weights rely on: x^3, x^4 and x^5 by products, rounded to
+// single, are pow's rounded to single, for floats of every exponent and both
+// signs (x = bits of every stride-th float).  The DISABLED_ form tries every
+// finite float (about a minute; --gtest_also_run_disabled_tests).
+void ExpectWeightsAsPow(std::uint32_t stride) {
+  std::uint64_t tried = 0, bad = 0;
+  for (std::uint64_t u = 0; u < 0x7f800000u; u += stride) {
+    for (const std::uint32_t sign : {0u, 0x80000000u}) {
+      const float f = std::bit_cast<float>(static_cast<std::uint32_t>(u) | sign);
+      const double x = f, x2 = x * x;
+      volatile double vx = x;
+      bad += !Same(static_cast<float>(x2 * x), static_cast<float>(std::pow(vx, 3))) +
+             !Same(static_cast<float>(x2 * x2), static_cast<float>(std::pow(vx, 4))) +
+             !Same(static_cast<float>(x2 * x2 * x), static_cast<float>(std::pow(vx, 5)));
+      ++tried;
+    }
+  }
+  EXPECT_EQ(bad, 0u) << "of " << tried << " floats";
+}
+TEST(KernelsAsBefore, WeightsByProductsAsPow) { ExpectWeightsAsPow(4093); }
+TEST(KernelsAsBefore, DISABLED_WeightsByProductsAsPowForEveryFloat) { ExpectWeightsAsPow(1); }
 
 TEST(KernelsAsBefore, Splines) {
   Random g(14);
