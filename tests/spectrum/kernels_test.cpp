@@ -101,8 +101,15 @@ TEST(KernelsAsBefore, SmoothingPasses) {
   SgMatrix C;
   SGCOEF(C, 3);
   for (int m : {1, 2, 3, 4, 5, 7, 12, 25, 40, 63}) {
+    // The weights of the half-width, or (for the widest the pass takes) any.
     SgMatrix Cm;
-    SGCOEF(Cm, static_cast<std::int16_t>(m));
+    if (m <= 40) {
+      SGCOEF(Cm, static_cast<std::int16_t>(m));
+    } else {
+      Cm.redim(m);
+      for (int i = -m; i <= 0; ++i)
+        for (int j = -m; j <= m; ++j) Cm(i, j) = static_cast<float>(g.Uni(-0.2, 0.2));
+    }
     for (int t = 0; t < 12; ++t) {
       // Interior lengths around the groups of eight and four points.
       const int n = 2 * m + 1 + (t < 9 ? t : g.Int(9, 700));
