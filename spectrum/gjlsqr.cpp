@@ -2,7 +2,6 @@
 #include "spectrum/gjlsqr.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <vector>
 
@@ -15,10 +14,12 @@ namespace {
 // x^4 are rounded once, x^5 twice.  These need not be the doubles the C
 // library's pow gives: glibc's pow is not correctly rounded, and differs
 // from x x x for about one float in 400 to 600, from (x x)(x x) for one in
-// 1000 and from (x x)(x x) x for one in four.  Rounded to single, each equals pow's
-// for every finite float of either sign, as a search over all of them showed
-// with both of glibc's builds of pow (FMA and plain).  x^4 and x^5 of a value
-// that is no finite number, and other powers, from pow itself.
+// 1000 and from (x x)(x x) x for one in four.  Rounded to single, each
+// equals pow's for every finite float of either sign, as a search over all
+// of them showed with both of glibc's builds of pow (FMA and plain; the
+// test KernelsAsBefore.DISABLED_WeightsByProductsAsPowForEveryFloat).  x^4
+// and x^5 of a value that is no finite number, and other powers, from pow
+// itself.
 float Weight(double x, int W) {
   switch (W) {
     case 0: return 1.0f;

@@ -256,10 +256,9 @@ void RESAMPLE(const rt::Array<float>& x, const rt::Array<float>& y, std::int16_t
   // The windows read x(i1..i2 - 1) and y(i1..i2 - 1) at most, and which of
   // them depends on the data: inside both arrays, every read is in range;
   // else each read is checked, in the order of the grid, so that an index
-  // out of range is met where it always was.
-  // Two grid points a pass read the second's points before the first's
-  // values are stored: not when the grid or the values are written into x
-  // or y.
+  // out of range is met where it always was.  Two grid points a pass read
+  // the second's points before the first's values are stored: one at a time
+  // when the grid or the values are written into x or y.
   if (x.contains(i1) && x.contains(i2 - 1) && y.contains(i1) && y.contains(i2 - 1)) {
     const RawPoints p{x.data(), y.data(), x.lbound(), y.lbound()};
     if (&gx != &x && &gx != &y && &gy != &x && &gy != &y)
