@@ -2,13 +2,14 @@
 
 #include <math.h>  // sincos
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #if SPECTRUM_FTSUM_X86
 #include <cpuid.h>
@@ -37,66 +38,79 @@ inline void CosSin(double x, double& c, double& s) {
 }
 
 // What a sweep needs, owned: the padded r grid with its sums and the k
-// points.
+// points.  Storage that the set-up or the sweep writes before it is read is
+// left uninitialised (the cosines and sines along the first block, all but
+// lane 0, are the bulk of it).
 struct Work {
-  std::vector<float> tf, sre, sim;
-  std::vector<double> T, c0, s0, c1, s1;
-  std::vector<FtPoint> pts;
+  std::unique_ptr<float[]> floats;    // tf, sre, sim
+  std::unique_ptr<double[]> doubles;  // T, c0, s0, c1, s1
+  std::unique_ptr<FtPoint[]> pts;
   FtSweepData data;
 };
 
 void Prepare(std::span<const float> k, std::span<const float> y, std::span<const float> phase,
              long R0, long D, std::size_t nR, Work& w) {
   const std::size_t np = (nR + kBlock - 1) / kBlock * kBlock;
-  w.tf.resize(np + kBlock);
-  w.T.resize(np + kBlock);
-  w.sre.assign(np, 0.0f);
-  w.sim.assign(np, 0.0f);
-  for (std::size_t j = 0; j < np + kBlock; ++j) {
-    const long jl = static_cast<long>(j);
-    w.tf[j] = 2.0f * FtGridR(R0, D, jl);
-    w.T[j] = 2.0 * (static_cast<double>(R0 + jl * D) / 100000.0);
-  }
-  const double dT = 2.0 * (static_cast<double>(D) / 100000.0);
   const std::size_t n = k.size();
   const std::size_t nk = (n + kBlock - 1) / kBlock * kBlock;
-  w.pts.assign(nk, FtPoint{});
-  w.c0.assign(nk * kBlock, 0.0);
-  w.s0.assign(nk * kBlock, 0.0);
-  w.c1.assign(nk, 0.0);
-  w.s1.assign(nk, 0.0);
+  w.floats.reset(new float[(np + kBlock) + 2 * np]);
+  w.doubles.reset(new double[(np + kBlock) + 2 * nk * kBlock + 2 * nk]);
+  w.pts.reset(new FtPoint[nk]);
+  float* tf = w.floats.get();
+  float* sre = tf + (np + kBlock);
+  float* sim = sre + np;
+  double* T = w.doubles.get();
+  double* c0 = T + (np + kBlock);
+  double* s0 = c0 + nk * kBlock;
+  double* c1 = s0 + nk * kBlock;
+  double* s1 = c1 + nk;
+  // The grid point j: t = 2 r in single precision and the exact T in double,
+  // of the one quotient (R0 + j D) / 100000.
+  for (std::size_t j = 0; j < np + kBlock; ++j) {
+    const double q = static_cast<double>(R0 + static_cast<long>(j) * D) / 100000.0;
+    tf[j] = 2.0f * static_cast<float>(q);
+    T[j] = 2.0 * q;
+  }
+  std::fill(sre, sre + np, 0.0f);
+  std::fill(sim, sim + np, 0.0f);
+  const double dT = 2.0 * (static_cast<double>(D) / 100000.0);
   // Each k point: the cosine and sine of its angle at the first r point and
   // of its step from one r point to the next.  A first angle equal to the
   // last one (no phase on a grid from r = 0, where every first angle is 0)
   // takes the last one's cosine and sine.
-  const double T0 = w.T[0];
+  const double T0 = T[0];
   double last_first = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
     const double kd = k[i], pd = phase[i];
-    CosSin(kd * dT, w.c1[i], w.s1[i]);
+    CosSin(kd * dT, c1[i], s1[i]);
     const double first = kd * T0 + pd;
     if (i > 0 && std::bit_cast<std::uint64_t>(first) == std::bit_cast<std::uint64_t>(last_first)) {
-      w.c0[i] = w.c0[i - 1];
-      w.s0[i] = w.s0[i - 1];
+      c0[i] = c0[i - 1];
+      s0[i] = s0[i - 1];
     } else {
-      CosSin(first, w.c0[i], w.s0[i]);
+      CosSin(first, c0[i], s0[i]);
     }
     last_first = first;
     w.pts[i] = FtPoint{kd, pd, 0.0, 0.0, k[i], phase[i], y[i], 0.0f};
   }
+  // The padding to whole blocks: zeros, as the set-up turns them too.
+  for (std::size_t i = n; i < nk; ++i) {
+    c0[i] = s0[i] = c1[i] = s1[i] = 0.0;
+    w.pts[i] = FtPoint{};
+  }
   FtSweepData& a = w.data;
   a.n = n;
   a.nk = nk;
-  a.pts = w.pts.data();
-  a.c0 = w.c0.data();
-  a.s0 = w.s0.data();
-  a.c1 = w.c1.data();
-  a.s1 = w.s1.data();
+  a.pts = w.pts.get();
+  a.c0 = c0;
+  a.s0 = s0;
+  a.c1 = c1;
+  a.s1 = s1;
   a.np = np;
-  a.tf = w.tf.data();
-  a.T = w.T.data();
-  a.sre = w.sre.data();
-  a.sim = w.sim.data();
+  a.tf = tf;
+  a.T = T;
+  a.sre = sre;
+  a.sim = sim;
 }
 
 constexpr std::array kBuilt = {
@@ -171,7 +185,7 @@ FtKernel FtKernelChosen() {
 
 void FtSumsWith(FtKernel kernel, std::span<const float> k, std::span<const float> y,
                 std::span<const float> phase, long R0, long D, std::span<float> sre,
-                std::span<float> sim) {
+                std::span<float> sim, std::span<float> r) {
   const std::size_t nR = sre.size();
   if (nR == 0) return;
   Work w;
@@ -192,15 +206,17 @@ void FtSumsWith(FtKernel kernel, std::span<const float> k, std::span<const float
       FtSweepPortable(w.data);
       break;
   }
-  std::memcpy(sre.data(), w.sre.data(), nR * sizeof(float));
-  std::memcpy(sim.data(), w.sim.data(), nR * sizeof(float));
+  std::memcpy(sre.data(), w.data.sre, nR * sizeof(float));
+  std::memcpy(sim.data(), w.data.sim, nR * sizeof(float));
+  // t = 2 r exactly (a doubling), so r is t / 2 exactly.
+  for (std::size_t j = 0; j < r.size() && j < nR; ++j) r[j] = 0.5f * w.data.tf[j];
 }
 
 }  // namespace detail
 
 void FtSums(std::span<const float> k, std::span<const float> y, std::span<const float> phase,
-            long R0, long D, std::span<float> sre, std::span<float> sim) {
-  detail::FtSumsWith(detail::FtKernelChosen(), k, y, phase, R0, D, sre, sim);
+            long R0, long D, std::span<float> sre, std::span<float> sim, std::span<float> r) {
+  detail::FtSumsWith(detail::FtKernelChosen(), k, y, phase, R0, D, sre, sim, r);
 }
 
 }  // namespace spectrum

@@ -33,8 +33,10 @@ inline float FtGridR(long R0, long D, long j) {
 
 // sre[j] = sum over i of y[i] cos(k[i] t + phase[i]), sim[j] the same with
 // sin, t = 2 FtGridR(R0, D, j), for j = 0 .. sre.size() - 1, as described
-// above; k, y and phase of one length, sre and sim of one length.
+// above; k, y and phase of one length, sre and sim of one length.  The grid
+// itself, r[j] = FtGridR(R0, D, j), goes into r (up to its length or
+// sre's), which may be left empty.
 void FtSums(std::span<const float> k, std::span<const float> y, std::span<const float> phase,
-            long R0, long D, std::span<float> sre, std::span<float> sim);
+            long R0, long D, std::span<float> sre, std::span<float> sim, std::span<float> r = {});
 
 }  // namespace spectrum

@@ -77,13 +77,14 @@ void SGCOEF(SgMatrix& C, std::int16_t m) {
 
 namespace {
 
-// Four floats, loaded with no alignment asked of the array.
+// Four floats, loaded and stored with no alignment asked of the array.
 typedef float F4 __attribute__((vector_size(16)));
 inline F4 Load4(const float* p) {
   F4 v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
+inline void Store4(float* p, F4 v) { std::memcpy(p, &v, sizeof v); }
 
 }  // namespace
 
@@ -93,80 +94,179 @@ void SGSMOOTH(const rt::Array<float>& a, rt::Array<float>& b, std::int16_t n, co
   if (m < 1 || m > kMaxHalfWidth || n < 2 * m + 1 || C.half_width() != m)
     throw rt::RuntimeError(5, "SGSMOOTH");
   if (counter >= 0) ++counter;
-  // Index checks once for the whole range, then raw storage.
-  (void)a(1), (void)a(n), (void)b(1), (void)b(n);
-  const float* A = a.data();
-  float* B = b.data();
-  const int la = a.lbound(), lb = b.lbound();
-  auto pa = [&](int i) { return A[i - la]; };
-  auto pb = [&](int i) -> float& { return B[i - lb]; };
-  float centre[kMaxHalfWidth + 1];
-  for (int j = 0; j <= m; ++j) centre[j] = C(0, j);
-  // Interior: each symmetric pair folded into one multiply-add; four points
-  // at a time, each point's sum still taken in the order of j.
+  // Index checks once for the whole range, then raw storage: A[i - 1] is
+  // a(i), B[i - 1] is b(i); C's rows are in range, its width being m.
+  (void)a(n), (void)b(n);
+  const float* A = &a(1);
+  float* B = &b(1);
+  const float* c0 = C.row(0) + m;  // C(0, j) = c0[j]
+  F4 centre[kMaxHalfWidth + 1];
+  for (int j = 0; j <= m; ++j) centre[j] = F4{c0[j], c0[j], c0[j], c0[j]};
+  // Interior: each symmetric pair folded into one multiply-add; eight, then
+  // four points at a time, each point's sum still taken in the order of j
+  // (four at a time only, should b be a itself: the points read after each
+  // store as they always were).
   int i = m + 1;
+  for (; &a != &b && i + 7 <= n - m; i += 8) {
+    const float* c = A + (i - 1);
+    F4 s0 = Load4(c) * centre[0];
+    F4 s1 = Load4(c + 4) * centre[0];
+    for (int j = 1; j <= m; ++j) {
+      s0 += (Load4(c - j) + Load4(c + j)) * centre[j];
+      s1 += (Load4(c + 4 - j) + Load4(c + 4 + j)) * centre[j];
+    }
+    Store4(B + (i - 1), s0);
+    Store4(B + (i + 3), s1);
+  }
   for (; i + 3 <= n - m; i += 4) {
-    const float* c = A + (i - la);
+    const float* c = A + (i - 1);
     F4 s = Load4(c) * centre[0];
     for (int j = 1; j <= m; ++j) s += (Load4(c - j) + Load4(c + j)) * centre[j];
-    std::memcpy(B + (i - lb), &s, sizeof s);
+    Store4(B + (i - 1), s);
   }
   for (; i <= n - m; ++i) {
-    float s = pa(i) * centre[0];
-    for (int j = 1; j <= m; ++j) s += (pa(i - j) + pa(i + j)) * centre[j];
-    pb(i) = s;
+    const float* c = A + (i - 1);
+    float s = c[0] * c0[0];
+    for (int j = 1; j <= m; ++j) s += (c[-j] + c[j]) * c0[j];
+    B[i - 1] = s;
   }
-  // The first and last m points: the least-squares end rows, mirrored at the end.
+  // The first and last m points: the least-squares end rows, mirrored at the
+  // end (row i - m - 1 of C, weights of offsets -m..m in order).
+  const int w = 2 * m;
   for (int i = 1; i <= m; ++i) {
-    const int r = i - m - 1;
+    const float* row = C.row(i - m - 1);
     float s = 0.0f;
-    for (int j = -m; j <= m; ++j) s += C(r, j) * pa(j + m + 1);
-    pb(i) = s;
+    for (int j = 0; j <= w; ++j) s += row[j] * A[j];
+    B[i - 1] = s;
     s = 0.0f;
-    for (int j = -m; j <= m; ++j) s += C(r, j) * pa(n - m - j);
-    pb(n - i + 1) = s;
+    for (int j = 0; j <= w; ++j) s += row[j] * A[n - 1 - j];
+    B[n - i] = s;
   }
 }
 
-void RESAMPLE(const rt::Array<float>& x, const rt::Array<float>& y, std::int16_t i1,
-              std::int16_t i2, rt::Array<float>& gx, rt::Array<float>& gy, float start, float step,
-              std::int16_t count) {
-  if (i2 - i1 + 1 < 6 || count < 1) return;
+namespace {
+
+// Two doubles (the lanes of two grid points).
+typedef double D2 __attribute__((vector_size(16)));
+
+// The points the resampling reads: straight from storage when the whole
+// range is inside both arrays, else through the arrays' index checks.
+struct RawPoints {
+  const float* x;  // x[i - x0] = x(i), y[i - y0] = y(i)
+  const float* y;
+  int x0, y0;
+  float X(int i) const { return x[i - x0]; }
+  float Y(int i) const { return y[i - y0]; }
+};
+struct CheckedPoints {
+  const rt::Array<float>& x;
+  const rt::Array<float>& y;
+  float X(int i) const { return x(i); }
+  float Y(int i) const { return y(i); }
+};
+
+// The constant term of the least-squares quadratic in dx = x - xg through
+// the five points xs(0..4), ys(0..4).  V is a double, or two doubles side by
+// side for two grid points (each lane the same operations in the same order).
+template <class V, class Xs, class Ys>
+V Quadratic(const Xs& xs, const Ys& ys, V xg) {
+  V S1{}, S2{}, S3{}, S4{}, Y0{}, Y1{}, Y2{};
+  for (int kk = 0; kk <= 4; ++kk) {
+    const V dx = xs(kk) - xg;
+    const V yy = ys(kk);
+    const V dx2 = dx * dx;
+    S1 += dx;
+    S2 += dx2;
+    S3 += dx2 * dx;
+    S4 += dx2 * dx2;
+    Y0 += yy;
+    Y1 += yy * dx;
+    Y2 += yy * dx2;
+  }
+  const V A = S1 * S3 - S2 * S2;
+  const V B = S1 * S4 - S2 * S3;
+  const V D = S2 * S4 - S3 * S3;
+  return (Y2 * A - Y1 * B + Y0 * D) /
+         ((5.0 * S2 - S1 * S1) * S4 - (5.0 * S3 - S1 * S2) * S3 + S2 * A);
+}
+
+// The fit of one grid point xg on the window from w.
+template <class P>
+double QuadraticAt(const P& p, int w, double xg) {
+  return Quadratic([&](int kk) { return static_cast<double>(p.X(w + kk)); },
+                   [&](int kk) { return static_cast<double>(p.Y(w + kk)); }, xg);
+}
+
+// The fits of two grid points, on the windows from w0 and w1.
+D2 QuadraticAt2(const RawPoints& p, int w0, int w1, D2 xg) {
+  return Quadratic(
+      [&](int kk) { return D2{static_cast<double>(p.X(w0 + kk)), static_cast<double>(p.X(w1 + kk))}; },
+      [&](int kk) { return D2{static_cast<double>(p.Y(w0 + kk)), static_cast<double>(p.Y(w1 + kk))}; }, xg);
+}
+
+// The grid points one after the other (Pairs false) or two at a time.
+template <bool Pairs, class P>
+void ResampleWith(const P& p, std::int16_t i1, std::int16_t i2, rt::Array<float>& gx,
+                  rt::Array<float>& gy, float start, float step, std::int16_t count) {
   // The grid in whole units of 1e-5.
   const long S = rt::CInt(start * 100000.0f);
   const long T = rt::CInt(step * 100000.0f);
   const int last_window = i2 - 5;
   auto limit = [&](int w) -> float {
     if (w == last_window) return start + (static_cast<float>(count) - 0.5f) * step;
-    return (x(w) + x(w + 5)) / 2.0f;
+    return (p.X(w) + p.X(w + 5)) / 2.0f;
   };
+  auto grid = [&](int n) { return static_cast<double>(S + static_cast<long>(n - 1) * T) / 100000.0; };
   int w = i1;
   float produced = 0.0f;  // the grid abscissa produced last
-  for (int n = 1; n <= count; ++n) {
-    const double xg = static_cast<double>(S + static_cast<long>(n - 1) * T) / 100000.0;
+  int n = 1;
+  if constexpr (Pairs) {
+    for (; n + 1 <= count; n += 2) {
+      const double xg0 = grid(n), xg1 = grid(n + 1);
+      if (n > 1)
+        while (w < last_window && limit(w) < produced) ++w;
+      const int w0 = w;
+      produced = static_cast<float>(xg0);
+      while (w < last_window && limit(w) < produced) ++w;
+      const int w1 = w;
+      produced = static_cast<float>(xg1);
+      const D2 v = QuadraticAt2(p, w0, w1, D2{xg0, xg1});
+      gy(n) = static_cast<float>(v[0]);
+      gx(n) = static_cast<float>(xg0);
+      gy(n + 1) = static_cast<float>(v[1]);
+      gx(n + 1) = static_cast<float>(xg1);
+    }
+  }
+  for (; n <= count; ++n) {
+    const double xg = grid(n);
     if (n > 1)
       while (w < last_window && limit(w) < produced) ++w;
-    // Constant term of the least-squares quadratic in dx = x - xg.
-    double S1 = 0, S2 = 0, S3 = 0, S4 = 0, Y0 = 0, Y1 = 0, Y2 = 0;
-    for (int kk = w; kk <= w + 4; ++kk) {
-      const double dx = static_cast<double>(x(kk)) - xg;
-      const double yy = y(kk);
-      const double dx2 = dx * dx;
-      S1 += dx;
-      S2 += dx2;
-      S3 += dx2 * dx;
-      S4 += dx2 * dx2;
-      Y0 += yy;
-      Y1 += yy * dx;
-      Y2 += yy * dx2;
-    }
-    const double A = S1 * S3 - S2 * S2;
-    const double B = S1 * S4 - S2 * S3;
-    const double D = S2 * S4 - S3 * S3;
-    gy(n) = static_cast<float>((Y2 * A - Y1 * B + Y0 * D) /
-                               ((5.0 * S2 - S1 * S1) * S4 - (5.0 * S3 - S1 * S2) * S3 + S2 * A));
+    gy(n) = static_cast<float>(QuadraticAt(p, w, xg));
     gx(n) = static_cast<float>(xg);
     produced = gx(n);
+  }
+}
+
+}  // namespace
+
+void RESAMPLE(const rt::Array<float>& x, const rt::Array<float>& y, std::int16_t i1,
+              std::int16_t i2, rt::Array<float>& gx, rt::Array<float>& gy, float start, float step,
+              std::int16_t count) {
+  if (i2 - i1 + 1 < 6 || count < 1) return;
+  // The windows read x(i1..i2 - 1) and y(i1..i2 - 1) at most, and which of
+  // them depends on the data: inside both arrays, every read is in range;
+  // else each read is checked, in the order of the grid, so that an index
+  // out of range is met where it always was.  Two grid points a pass read
+  // the second's points before the first's values are stored: one at a time
+  // when the grid or the values are written into x or y.
+  if (x.contains(i1) && x.contains(i2 - 1) && y.contains(i1) && y.contains(i2 - 1)) {
+    const RawPoints p{x.data(), y.data(), x.lbound(), y.lbound()};
+    if (&gx != &x && &gx != &y && &gy != &x && &gy != &y)
+      ResampleWith<true>(p, i1, i2, gx, gy, start, step, count);
+    else
+      ResampleWith<false>(p, i1, i2, gx, gy, start, step, count);
+  } else {
+    ResampleWith<false>(CheckedPoints{x, y}, i1, i2, gx, gy, start, step, count);
   }
 }
 

@@ -45,6 +45,8 @@ class SgMatrix {
   int half_width() const { return m_; }
   float& operator()(int i, int j) { return c_[check(i, j)]; }
   float operator()(int i, int j) const { return c_[check(i, j)]; }
+  // Row i as 2m + 1 consecutive weights, C(i, -m) first.
+  const float* row(int i) const { return &c_[check(i, -m_)]; }
 
  private:
   std::size_t check(int i, int j) const;

@@ -144,40 +144,103 @@ void VICSUMS(double& S3, double& S4, double& S6, double& S7, double& S8, double&
   }
 }
 
-void VIC3FIT(double& A, double& B, double& C, const rt::Array<float>& x,
-             const rt::Array<float>& y, std::int16_t s, std::int16_t e, std::int16_t ms,
-             std::int16_t me, double c, std::int16_t& flag) {
+namespace {
+
+// One region of the two-region fit: x^3 and x^4 of its points, x(s..e),
+// and their sums, which do not change from one solve to the next.
+struct VicRegion {
+  int s = 0;
+  std::vector<double> x3, x4;
+  double S3 = 0, S4 = 0, S6 = 0, S7 = 0, S8 = 0;
+};
+
+VicRegion VicRegionOf(const rt::Array<float>& x, int s, int e) {
+  VicRegion r;
+  r.s = s;
+  const auto n = static_cast<std::size_t>(std::max(e - s + 1, 0));
+  r.x3.reserve(n);
+  r.x4.reserve(n);
+  for (int i = s; i <= e; ++i) {
+    const double xi = x(i);
+    const double x3 = xi * xi * xi;
+    const double x4 = x3 * xi;
+    r.x3.push_back(x3);
+    r.x4.push_back(x4);
+    r.S3 += x3;
+    r.S4 += x4;
+    r.S6 += x3 * x3;
+    r.S7 += x3 * x4;
+    r.S8 += x4 * x4;
+  }
+  return r;
+}
+
+// The sums of y over the region: y, x^3 y, x^4 y (each in the order of the
+// points, as VICSUMS takes them).
+void VicYSums(const VicRegion& r, const rt::Array<float>& y, double& Sy, double& S3y, double& S4y) {
+  Sy = S3y = S4y = 0.0;
+  for (std::size_t q = 0; q < r.x3.size(); ++q) {
+    const double yi = y(r.s + static_cast<int>(q));
+    Sy += yi;
+    S3y += r.x3[q] * yi;
+    S4y += r.x4[q] * yi;
+  }
+}
+
+// What VIC3FIT forms from x and c alone, for the regions s..e and ms..me
+// (two points or more each).
+struct VicSystem {
+  VicRegion pre, mon;
+  double c = 0;
+  double P1 = 0, P2 = 0, P3 = 0, U = 0, V = 0, K = 0, G1 = 0, M = 0, den = 0;
+  bool degenerate = false;  // a zero or non-finite denominator
+};
+
+VicSystem VicSystemOf(const rt::Array<float>& x, int s, int e, int ms, int me, double c) {
+  VicSystem q;
+  q.c = c;
+  q.pre = VicRegionOf(x, s, e);
+  q.mon = VicRegionOf(x, ms, me);
+  const VicRegion& S = q.pre;
+  const VicRegion& T = q.mon;  // the monitor sums (primed)
+  // Pre-edge combinations.
+  q.P1 = S.S3 * S.S7 - S.S4 * S.S6;
+  q.P2 = S.S4 * S.S7 - S.S3 * S.S8;
+  q.P3 = S.S6 * S.S8 - S.S7 * S.S7;
+  // Monitor combinations.
+  const double P1m = T.S3 * T.S7 - T.S4 * T.S6;
+  const double P2m = T.S4 * T.S7 - T.S3 * T.S8;
+  q.U = T.S3 + c * T.S4;
+  q.V = T.S6 + c * (2.0 * T.S7 + c * T.S8);
+  const double nm = me - ms + 1;
+  // Joint terms.
+  q.K = P1m - c * P2m;
+  q.G1 = c * q.P2 - q.P1;
+  q.M = q.U * q.U - nm * q.V;
+  q.den = q.P3 * q.M - q.G1 * q.K;
+  q.degenerate = q.P3 == 0.0 || q.M == 0.0 || q.den == 0.0 || !Finite(q.P3 * q.M) || !Finite(q.den);
+  return q;
+}
+
+// VIC3FIT on a system formed before: the y sums and the solve.
+void VicSolve(const VicSystem& q, double& A, double& B, double& C, const rt::Array<float>& y,
+              std::int16_t& flag) {
   auto degenerate = [&] {
     flag = -1;
     C = kNaN;
   };
-  if (e - s + 1 < 2 || me - ms + 1 < 2) return degenerate();
-  double S3, S4, S6, S7, S8, Sy, S3y, S4y;
-  VICSUMS(S3, S4, S6, S7, S8, Sy, S3y, S4y, x, y, s, e);
-  double T3, T4, T6, T7, T8, Ty, T3y, T4y;  // the monitor sums (primed)
-  VICSUMS(T3, T4, T6, T7, T8, Ty, T3y, T4y, x, y, ms, me);
-  // Pre-edge combinations.
-  const double P1 = S3 * S7 - S4 * S6;
-  const double P2 = S4 * S7 - S3 * S8;
-  const double P3 = S6 * S8 - S7 * S7;
-  const double Q1 = S3y * S8 - S4y * S7;
-  const double Q2 = S4y * S6 - S3y * S7;
-  // Monitor combinations.
-  const double P1m = T3 * T7 - T4 * T6;
-  const double P2m = T4 * T7 - T3 * T8;
-  const double U = T3 + c * T4;
-  const double V = T6 + c * (2.0 * T7 + c * T8);
+  double Sy, S3y, S4y, Ty, T3y, T4y;
+  VicYSums(q.pre, y, Sy, S3y, S4y);
+  VicYSums(q.mon, y, Ty, T3y, T4y);
+  const double c = q.c;
+  const VicRegion& S = q.pre;
+  const double Q1 = S3y * S.S8 - S4y * S.S7;
+  const double Q2 = S4y * S.S6 - S3y * S.S7;
   const double W = T3y + c * T4y;
-  const double nm = me - ms + 1;
-  // Joint terms.
-  const double K = P1m - c * P2m;
-  const double G1 = c * P2 - P1;
   const double G0 = c * Q1 - Q2;
-  const double M = U * U - nm * V;
-  const double den = P3 * M - G1 * K;
-  if (P3 == 0.0 || M == 0.0 || den == 0.0 || !Finite(P3 * M) || !Finite(den)) return degenerate();
+  if (q.degenerate) return degenerate();
   if (flag == 0) {
-    const double F = G1 * K / (M * P3);
+    const double F = q.G1 * q.K / (q.M * q.P3);
     if (!Finite(F)) return degenerate();
     if (std::fabs(F) >= 1.0) {
       flag = -1;
@@ -187,13 +250,30 @@ void VIC3FIT(double& A, double& B, double& C, const rt::Array<float>& x,
     flag = 0;
   }
   // The fixed point of the alternating two-region fit.
-  const double Cs = (G0 * K + (W * U - Ty * V) * P3) / den;
-  const double As = (Cs * P2 + Q1) / P3;
-  const double Bs = (Cs * P1 + Q2) / P3;
+  const double Cs = (G0 * q.K + (W * q.U - Ty * q.V) * q.P3) / q.den;
+  const double As = (Cs * q.P2 + Q1) / q.P3;
+  const double Bs = (Cs * q.P1 + Q2) / q.P3;
   if (!Finite(Cs) || !Finite(As) || !Finite(Bs)) return degenerate();
   A = As;
   B = Bs;
   C = Cs;
+}
+
+bool VicRegionsHold(std::int16_t s, std::int16_t e, std::int16_t ms, std::int16_t me) {
+  return e - s + 1 >= 2 && me - ms + 1 >= 2;
+}
+
+}  // namespace
+
+void VIC3FIT(double& A, double& B, double& C, const rt::Array<float>& x,
+             const rt::Array<float>& y, std::int16_t s, std::int16_t e, std::int16_t ms,
+             std::int16_t me, double c, std::int16_t& flag) {
+  if (!VicRegionsHold(s, e, ms, me)) {
+    flag = -1;
+    C = kNaN;
+    return;
+  }
+  VicSolve(VicSystemOf(x, s, e, ms, me, c), A, B, C, y, flag);
 }
 
 void VIC2FIT(double& A, double& B, const rt::Array<float>& x, const rt::Array<float>& y, float c0,
@@ -282,13 +362,29 @@ BkgResult BkgCompute(const rt::Array<float>& E, const rt::Array<float>& lambda,
                      const rt::Array<float>& mu, std::int16_t N, float ymin, float ymax,
                      const BkgRegions& g, double c, std::int16_t e0_hand, float e0_value) {
   BkgResult r;
+  // The fits read the residual w in the two regions only: it is formed
+  // there alone (mu's and lambda's indices checked over 1..N where every
+  // point was formed), and the regions' sums of lambda's powers once for
+  // all the solves.
   rt::Array<float> w(N);
+  if (N >= 1) (void)mu(1), (void)mu(N);
+  const bool regions = VicRegionsHold(g.bs, g.be, g.ms, g.me);
+  auto form = [&](auto value) {
+    for (int i = g.bs; i <= g.be; ++i) w(i) = value(i);
+    for (int i = g.ms; i <= g.me; ++i) w(i) = value(i);
+  };
   // First solve on mu centred on its mid height.
   const double ymid = (static_cast<double>(ymax) + ymin) * 0.5;
-  for (int i = 1; i <= N; ++i) w(i) = static_cast<float>(mu(i) - ymid);
-  double A = 0, B = 0, C = 0;
-  std::int16_t flag = 0;
-  VIC3FIT(A, B, C, lambda, w, g.bs, g.be, g.ms, g.me, c, flag);
+  double A = 0, B = 0, C = kNaN;
+  std::int16_t flag = -1;
+  VicSystem sys;
+  if (regions) {
+    form([&](int i) { return static_cast<float>(mu(i) - ymid); });
+    sys = VicSystemOf(lambda, g.bs, g.be, g.ms, g.me, c);
+    C = 0;
+    flag = 0;
+    VicSolve(sys, A, B, C, w, flag);
+  }
   if (flag != 0) {
     r.status = BkgStatus::kBadRegions;
     r.factor = C;
@@ -297,14 +393,15 @@ BkgResult BkgCompute(const rt::Array<float>& E, const rt::Array<float>& lambda,
   C += ymid;
   r.first = {A, B, C};
   // Refinement on the residual, at most ten passes.
+  if (N >= 1) (void)lambda(1), (void)lambda(N);
   for (int pass = 0; pass < 10; ++pass) {
-    for (int i = 1; i <= N; ++i) {
+    form([&](int i) {
       const double l = lambda(i);
-      w(i) = static_cast<float>(mu(i) - ((B * l + A) * l * l * l + C));
-    }
+      return static_cast<float>(mu(i) - ((B * l + A) * l * l * l + C));
+    });
     double dA = 0, dB = 0, dC = 0;
     flag = 1;
-    VIC3FIT(dA, dB, dC, lambda, w, g.bs, g.be, g.ms, g.me, c, flag);
+    VicSolve(sys, dA, dB, dC, w, flag);
     if (flag == -1) {  // cannot happen for regions that passed; kept sound all the same
       r.status = BkgStatus::kBadRegions;
       r.factor = kNaN;
@@ -706,14 +803,32 @@ FtStatus FTDIRECT(FTHDR& fthdr, float rmax, const rt::Array<float>& k, const rt:
   const float* yp = y.data() + (i1 - y.lbound());
   const float* pp = phase.data() + (i1 - phase.lbound());
   const auto n = static_cast<std::size_t>(i2 - i1 + 1);
-  std::vector<float> sre(static_cast<std::size_t>(nR)), sim(static_cast<std::size_t>(nR));
-  FtSums({kp, n}, {yp, n}, {pp, n}, R0, D, sre, sim);
-  for (int j = 1; j <= nR; ++j) {
-    r(j) = FtGridR(R0, D, j - 1);
-    re(j) = 0.5641896f * sre[static_cast<std::size_t>(j - 1)];
-    im(j) = 0.5641896f * sim[static_cast<std::size_t>(j - 1)];
-    mag(j) = std::sqrt(re(j) * re(j) + im(j) * im(j));
-  }
+  const auto nr = static_cast<std::size_t>(nR);
+  std::vector<float> sums(3 * nr);
+  const std::span<float> sre(sums.data(), nr), sim(sums.data() + nr, nr), grid(sums.data() + 2 * nr, nr);
+  FtSums({kp, n}, {yp, n}, {pp, n}, R0, D, sre, sim, grid);
+  // r(j) is FtGridR(R0, D, j - 1).  The arrays from storage where all of
+  // 1..nR lies inside them, else each index checked in the order it was.
+  auto fill = [&](auto R, auto Re, auto Im, auto Mag) {
+    for (int j = 1; j <= nR; ++j) {
+      const auto u = static_cast<std::size_t>(j - 1);
+      R(j) = grid[u];
+      Re(j) = 0.5641896f * sre[u];
+      Im(j) = 0.5641896f * sim[u];
+      Mag(j) = std::sqrt(Re(j) * Re(j) + Im(j) * Im(j));
+    }
+  };
+  auto raw = [](rt::Array<float>& a) {
+    float* p = a.data();
+    const int lo = a.lbound();
+    return [p, lo](int j) -> float& { return p[j - lo]; };
+  };
+  auto checked = [](rt::Array<float>& a) { return [&a](int j) -> float& { return a(j); }; };
+  auto holds = [&](const rt::Array<float>& a) { return a.contains(1) && a.contains(static_cast<int>(nR)); };
+  if (holds(r) && holds(re) && holds(im) && holds(mag))
+    fill(raw(r), raw(re), raw(im), raw(mag));
+  else
+    fill(checked(r), checked(re), checked(im), checked(mag));
   // Maxima of |FT| in order of r, then by height.
   std::int16_t prev = 1;
   const auto nr16 = static_cast<std::int16_t>(nR);

@@ -29,6 +29,6 @@ FtKernel FtKernelChosen();
 // FtSums with the named build; it must be one that runs here.
 void FtSumsWith(FtKernel kernel, std::span<const float> k, std::span<const float> y,
                 std::span<const float> phase, long R0, long D, std::span<float> sre,
-                std::span<float> sim);
+                std::span<float> sim, std::span<float> r = {});
 
 }  // namespace spectrum::detail
