@@ -46,46 +46,21 @@ float Weight(double x, int W) {
 // The augmented normal matrix N (M + 1 rows of M + 2) from the points, a
 // point at a time: N(j, l) = N(l, j) the sum of x^j x^l w, N(j, M + 1) the
 // sum of y x^j w.  Each sum takes the points in their order, as a sum per
-// element would.  The orders the programs use (1 to 6) are unrolled, so that
-// the sums stay in registers.
-template <int M>
-void NormalMatrixOf(const float* x, const float* y, int rows, int W, double* N) {
-  double s[M + 1][M + 1] = {};
-  double rhs[M + 1] = {};
-  for (int r = 0; r < rows; ++r) {
-    const double xi = x[r];
-    double p[M + 1];
-    p[0] = 1.0;
-#pragma GCC unroll 8
-    for (int j = 1; j <= M; ++j) p[j] = xi * p[j - 1];
-    const double w = Weight(xi, W);
-    const double yi = y[r];
-#pragma GCC unroll 8
-    for (int j = 0; j <= M; ++j) {
-#pragma GCC unroll 8
-      for (int l = j; l <= M; ++l) s[j][l] += p[j] * p[l] * w;
-      rhs[j] += yi * p[j] * w;
-    }
-  }
-  constexpr int nc = M + 2;
-  for (int j = 0; j <= M; ++j) {
-    for (int l = j; l <= M; ++l) N[j * nc + l] = N[l * nc + j] = s[j][l];
-    N[j * nc + M + 1] = rhs[j];
-  }
-}
-
-// Any other order.
-void NormalMatrixOf(const float* x, const float* y, int rows, int M, int W, double* N) {
+// element would.  s ((M + 1) x (M + 1)), rhs and p (M + 1 each) are the
+// caller's, s and rhs zero.
+[[gnu::always_inline]] inline void NormalSums(const float* x, const float* y, int rows, int M, int W, double* s,
+                                              double* rhs, double* p, double* N) {
   const int n1 = M + 1;
-  std::vector<double> s(static_cast<std::size_t>(n1) * n1, 0.0), rhs(static_cast<std::size_t>(n1), 0.0),
-      p(static_cast<std::size_t>(n1));
   for (int r = 0; r < rows; ++r) {
     const double xi = x[r];
     p[0] = 1.0;
+#pragma GCC unroll 8
     for (int j = 1; j <= M; ++j) p[j] = xi * p[j - 1];
     const double w = Weight(xi, W);
     const double yi = y[r];
+#pragma GCC unroll 8
     for (int j = 0; j <= M; ++j) {
+#pragma GCC unroll 8
       for (int l = j; l <= M; ++l) s[j * n1 + l] += p[j] * p[l] * w;
       rhs[j] += yi * p[j] * w;
     }
@@ -95,6 +70,23 @@ void NormalMatrixOf(const float* x, const float* y, int rows, int M, int W, doub
     for (int l = j; l <= M; ++l) N[j * nc + l] = N[l * nc + j] = s[j * n1 + l];
     N[j * nc + M + 1] = rhs[j];
   }
+}
+
+// The orders the programs use (1 to 6), with the sums on the stack and the
+// loops unrolled, so that the sums stay in registers.
+template <int M>
+void NormalMatrixOf(const float* x, const float* y, int rows, int W, double* N) {
+  double s[(M + 1) * (M + 1)] = {};
+  double rhs[M + 1] = {};
+  double p[M + 1];
+  NormalSums(x, y, rows, M, W, s, rhs, p, N);
+}
+
+// Any other order.
+void NormalMatrixOf(const float* x, const float* y, int rows, int M, int W, double* N) {
+  const auto n1 = static_cast<std::size_t>(M + 1);
+  std::vector<double> s(n1 * n1, 0.0), rhs(n1, 0.0), p(n1);
+  NormalSums(x, y, rows, M, W, s.data(), rhs.data(), p.data(), N);
 }
 
 }  // namespace

@@ -125,25 +125,6 @@ std::int16_t EDGEEST(const rt::Array<float>& E, const rt::Array<float>& mu, std:
   return HALFSRCH(mu, imin, jmax, (mu(imin) + mu(jmax)) / 2.0f);
 }
 
-void VICSUMS(double& S3, double& S4, double& S6, double& S7, double& S8, double& Sy, double& S3y,
-             double& S4y, const rt::Array<float>& x, const rt::Array<float>& y, std::int16_t s,
-             std::int16_t e) {
-  S3 = S4 = S6 = S7 = S8 = Sy = S3y = S4y = 0.0;
-  for (int i = s; i <= e; ++i) {
-    const double xi = x(i), yi = y(i);
-    const double x3 = xi * xi * xi;
-    const double x4 = x3 * xi;
-    S3 += x3;
-    S4 += x4;
-    S6 += x3 * x3;
-    S7 += x3 * x4;
-    S8 += x4 * x4;
-    Sy += yi;
-    S3y += x3 * yi;
-    S4y += x4 * yi;
-  }
-}
-
 namespace {
 
 // One region of the two-region fit: x^3 and x^4 of its points, x(s..e),
@@ -175,8 +156,8 @@ VicRegion VicRegionOf(const rt::Array<float>& x, int s, int e) {
   return r;
 }
 
-// The sums of y over the region: y, x^3 y, x^4 y (each in the order of the
-// points, as VICSUMS takes them).
+// The sums of y over the region: y, x^3 y, x^4 y, each in the order of the
+// points.
 void VicYSums(const VicRegion& r, const rt::Array<float>& y, double& Sy, double& S3y, double& S4y) {
   Sy = S3y = S4y = 0.0;
   for (std::size_t q = 0; q < r.x3.size(); ++q) {
@@ -186,6 +167,18 @@ void VicYSums(const VicRegion& r, const rt::Array<float>& y, double& Sy, double&
     S4y += r.x4[q] * yi;
   }
 }
+
+}  // namespace
+
+void VICSUMS(double& S3, double& S4, double& S6, double& S7, double& S8, double& Sy, double& S3y,
+             double& S4y, const rt::Array<float>& x, const rt::Array<float>& y, std::int16_t s,
+             std::int16_t e) {
+  const VicRegion r = VicRegionOf(x, s, e);
+  S3 = r.S3, S4 = r.S4, S6 = r.S6, S7 = r.S7, S8 = r.S8;
+  VicYSums(r, y, Sy, S3y, S4y);
+}
+
+namespace {
 
 // What VIC3FIT forms from x and c alone, for the regions s..e and ms..me
 // (two points or more each).

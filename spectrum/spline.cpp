@@ -92,10 +92,12 @@ void SPLINE(const rt::Array<float>& x, const rt::Array<float>& y, std::int16_t n
     while (j <= n && X(j) < xv) ++j;
     g = j <= n ? j : n;
   };
-  auto value = [&](int k, float xv) -> float {
+  // The value at xv in the interval k: one query (a float) or four of one
+  // interval (F4, each lane the same operations in the same order).
+  auto value = [&](int k, auto xv) {
     const float hg = h[k];
-    const float P = X(k) - xv;
-    const float Q = xv - X(k - 1);
+    const auto P = X(k) - xv;
+    const auto Q = xv - X(k - 1);
     return (P * Q * (m[k - 1] * P - m[k] * Q) +
             (P * P * (hg + 2.0f * Q) * Y(k - 1) + Q * Q * (hg + 2.0f * P) * Y(k)) / hg) /
            (hg * hg);
@@ -123,14 +125,9 @@ void SPLINE(const rt::Array<float>& x, const rt::Array<float>& y, std::int16_t n
         for (int l = 0; l < 4; ++l) YQ(v + l) = value(gs[l], xv[l]);
         continue;
       }
-      const float hg = h[g], mg1 = m[g - 1], mg = m[g], yg1 = Y(g - 1), yg = Y(g);
       F4 xv4;
       std::memcpy(&xv4, &xqs[v - xq.lbound()], sizeof xv4);
-      const F4 P = X(g) - xv4;
-      const F4 Q = xv4 - X(g - 1);
-      const F4 res = (P * Q * (mg1 * P - mg * Q) +
-                      (P * P * (hg + 2.0f * Q) * yg1 + Q * Q * (hg + 2.0f * P) * yg) / hg) /
-                     (hg * hg);
+      const F4 res = value(g, xv4);
       std::memcpy(&YQ(v), &res, sizeof res);
     }
   }

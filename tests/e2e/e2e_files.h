@@ -150,6 +150,20 @@ class ScratchTest : public ::testing::Test {
 // The symbol of element z (1..98) as the periodic table writes it.
 inline std::string Symbol(int z) { return testsupport::ElementSymbol(z); }
 
+// The environment of a headless run on the drives of `work`, nothing of the
+// caller's: A: (the system disk) and B: (the data) its folders A and B, the
+// printer the host file printer.out beside them, 80 columns of ESC/P.
+inline std::vector<std::string> HeadlessEnv(const std::filesystem::path& work) {
+  return {"PATH=/usr/bin:/bin",
+          "HOME=" + work.string(),
+          "QEV_CONFIG=/dev/null",
+          "QEV_DRIVE_A=" + (work / "A").string(),
+          "QEV_DRIVE_B=" + (work / "B").string(),
+          "QEV_PRINTER=" + (work / "printer.out").string(),
+          "QEV_PRNLEN=80",
+          "QEV_PRNCTRL=ESC/P"};
+}
+
 // A scratch folder with the drives of a run: A: (the system disk) and B:
 // (the data) as folders of `work`, the printer a host file beside them, and
 // a program of build/bin run on them headless.

@@ -154,14 +154,7 @@ class Hostile : public e2e::ScratchTest {
     }
     std::string program = exe;
     std::string keys = std::string(E2E_KEYS_DIR) + "/" + script;
-    std::vector<std::string> env = {"PATH=/usr/bin:/bin",
-                                    "HOME=" + work.string(),
-                                    "QEV_CONFIG=/dev/null",
-                                    "QEV_DRIVE_A=" + A().string(),
-                                    "QEV_DRIVE_B=" + B().string(),
-                                    "QEV_PRINTER=" + (work / "printer.out").string(),
-                                    "QEV_PRNLEN=80",
-                                    "QEV_PRNCTRL=ESC/P"};
+    std::vector<std::string> env = e2e::HeadlessEnv(work);
     if (disks != Disks::kPrivateMounts) {
       // Folders that may not be written (for root: once it has dropped its
       // privileges below).

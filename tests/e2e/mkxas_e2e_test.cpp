@@ -47,15 +47,7 @@ class MkxasRoad : public e2e::ScratchTest {
     fs::create_directories(work / "snaps");
     const std::vector<std::string> argv = {QEVOMIR_EXE, "--display=headless", "--keys=" + (work / "road.keys").string(),
                                            "--snap-dir=" + (work / "snaps").string(), "--", name};
-    const std::vector<std::string> env = {"PATH=/usr/bin:/bin",
-                                          "HOME=" + work.string(),
-                                          "QEV_CONFIG=/dev/null",
-                                          "QEV_DRIVE_A=" + A().string(),
-                                          "QEV_DRIVE_B=" + B().string(),
-                                          "QEV_PRINTER=" + (work / "printer.out").string(),
-                                          "QEV_PRNLEN=80",
-                                          "QEV_PRNCTRL=ESC/P"};
-    return testsupport::Spawn(argv, env, work, work / "qevomir.txt");
+    return testsupport::Spawn(argv, e2e::HeadlessEnv(work), work, work / "qevomir.txt");
   }
 };
 

@@ -175,13 +175,7 @@ class Qevomir : public e2e::ScratchTest {
     std::vector<std::string> argv = {QEVOMIR_EXE, "--display=headless", "--keys=" + keys,
                                      "--snap-dir=" + Snaps().string(), "--"};
     argv.insert(argv.end(), tail.begin(), tail.end());
-    std::vector<std::string> env = {"PATH=/usr/bin:/bin",
-                                    "HOME=" + work.string(),
-                                    "QEV_CONFIG=/dev/null",
-                                    "QEV_DRIVE_A=" + A().string(),
-                                    "QEV_DRIVE_B=" + B().string(),
-                                    "QEV_PRINTER=" + (work / "printer.out").string(),
-                                    "QEV_PRNLEN=80", "QEV_PRNCTRL=ESC/P"};
+    std::vector<std::string> env = e2e::HeadlessEnv(work);
     env.insert(env.end(), env_extra.begin(), env_extra.end());
     return Spawn(argv, env, work, work / "stderr.txt");
   }

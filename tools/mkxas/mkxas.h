@@ -62,6 +62,11 @@ struct Columns {
   std::string Meta(std::string_view key) const;
 };
 Columns ParseColumns(std::string_view text);
+// Text in lower case (ASCII).
+std::string Lower(std::string_view s);
+// A metadata key as keys are compared: in lower case, without blanks, "_"
+// and "-" ("Scan.start_time" and "scan.starttime" give one key).
+std::string MetaKey(std::string_view key);
 // Reads a file, plain or gzip-compressed; throws std::runtime_error naming
 // the file when it cannot.
 Columns ReadColumns(const std::string& path);

@@ -149,6 +149,8 @@ double Steepest(const std::vector<double>& e, const std::vector<double>& mu, std
 
 }  // namespace
 
+bool IsEdgeName(std::string_view edge) { return EdgeIndex(edge) >= 0; }
+
 double EdgeEnergy(std::string_view symbol, std::string_view edge) {
   const int k = EdgeIndex(edge);
   if (k < 0) return 0;

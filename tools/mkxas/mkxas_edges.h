@@ -20,6 +20,9 @@ extern const EdgeRow kEdgeTable[kEdgeTableSize];
 // The names of the edges, as the table orders them.
 inline constexpr const char* kEdgeNames[4] = {"K", "L1", "L2", "L3"};
 
+// Whether the edge is one of those names, in any case.
+bool IsEdgeName(std::string_view edge);
+
 // The tabulated energy of an edge ("K", "L1", "L2", "L3"; the symbol in any
 // case), eV; 0 when the table has none.
 double EdgeEnergy(std::string_view symbol, std::string_view edge);

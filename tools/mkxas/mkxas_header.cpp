@@ -64,8 +64,7 @@ bool DateTime(const std::string& text, std::string& date, std::string& time) {
   static constexpr std::array<const char*, 12> kMonths = {"jan", "feb", "mar", "apr", "may", "jun",
                                                           "jul", "aug", "sep", "oct", "nov", "dec"};
   for (std::size_t k = 0; k + 1 < w.size(); ++k) {
-    std::string m = w[k].substr(0, 3);
-    for (char& ch : m) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const std::string m = Lower(w[k].substr(0, 3));
     int month = 0;
     for (int i = 0; i < 12; ++i)
       if (w[k].size() >= 3 && m == kMonths[i]) month = i + 1;
@@ -166,22 +165,15 @@ std::string EdgeName(const std::string& s) {
 
 FileElement ElementOfFile(const Columns& c) {
   FileElement f;
-  auto squeezed = [](const std::string& k) {
-    std::string out;
-    for (char ch : k)
-      if (!std::isspace(static_cast<unsigned char>(ch)) && ch != '_' && ch != '-')
-        out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
-    return out;
-  };
   auto last_part = [&](const std::string& k) {
-    const std::string s = squeezed(k);
+    const std::string s = MetaKey(k);
     return s.substr(s.find_last_of('.') == std::string::npos ? 0 : s.find_last_of('.') + 1);
   };
   // Keys: the XDI and .xmu ones first, then any "...element", "...atom",
   // "...absorber", "...edge".
   for (int pass = 0; pass < 2 && f.elements.empty(); ++pass)
     for (const auto& [k, v] : c.meta) {
-      const std::string s = squeezed(k), p = last_part(k);
+      const std::string s = MetaKey(k), p = last_part(k);
       // Not the element of a detector, a crystal, a filter or a reference foil.
       const bool other = s.find("detector") != std::string::npos || s.find("mono") != std::string::npos ||
                          s.find("crystal") != std::string::npos || s.find("analy") != std::string::npos ||
@@ -199,7 +191,7 @@ FileElement ElementOfFile(const Columns& c) {
     }
   for (int pass = 0; pass < 2 && f.edge.empty(); ++pass)
     for (const auto& [k, v] : c.meta) {
-      const std::string s = squeezed(k);
+      const std::string s = MetaKey(k);
       const bool key = pass == 0 ? (s == "element.edge" || s == "edge") : last_part(k) == "edge";
       const std::string w = FirstWord(v);
       if (!key || w.empty() || w.size() > 6) continue;
@@ -221,13 +213,11 @@ FileElement ElementOfFile(const Columns& c) {
         }
       }
       for (std::size_t k = 1; k < w.size() && f.elements.empty(); ++k) {
-        std::string low = w[k];
-        for (char& ch : low) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        if (low != "edge") continue;
+        if (Lower(w[k]) != "edge") continue;
         std::size_t s = k - 1;
         std::string edge;
         const std::string en = EdgeName(w[s]);
-        if ((en == "K" || en == "L1" || en == "L2" || en == "L3") && w[s].size() <= 4 && s > 0) edge = en, --s;
+        if (IsEdgeName(en) && w[s].size() <= 4 && s > 0) edge = en, --s;
         if (!IsSymbol(w[s])) continue;
         f.elements = {w[s]};
         f.element_from = "the line \"" + line + "\"";

@@ -20,12 +20,6 @@ bool AllDigits(std::string_view w) {
   return !w.empty() && std::all_of(w.begin(), w.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
 }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return out;
-}
-
 // The words of a label: split at blanks and punctuation and where a small
 // letter meets a capital ("EnergyAchieved"), in lower case.  "I_0" gives
 // "i0".

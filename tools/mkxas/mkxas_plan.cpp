@@ -530,7 +530,7 @@ Conversion Convert(const Columns& c, const Given& given, const std::string& name
     if (edge.empty())
       throw std::invalid_argument(name + " does not say which edge of " + sym + " it holds: give --edge K|L1|L2|L3");
   }
-  if (edge != "K" && edge != "L1" && edge != "L2" && edge != "L3")
+  if (!IsEdgeName(edge))
     throw std::invalid_argument(name + ": the " + edge + " edge is none the suite analyses (K, L1, L2, L3)");
   p.opt.absorber = sym;
   p.opt.edge = edge.size() == 1 ? edge + " " : edge;

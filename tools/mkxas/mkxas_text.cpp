@@ -79,14 +79,6 @@ bool Row(std::string_view line, std::vector<double>& row) {
   return !row.empty();
 }
 
-std::string Squeezed(std::string_view key) {
-  std::string out;
-  for (char ch : key)
-    if (!std::isspace(static_cast<unsigned char>(ch)) && ch != '_' && ch != '-')
-      out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
-  return out;
-}
-
 // A header line: its text without the comment marks.
 struct HeaderLine {
   std::string body;     // trimmed
@@ -281,14 +273,28 @@ std::vector<std::string> Quoted(std::string_view body) {
 
 }  // namespace
 
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return out;
+}
+
+std::string MetaKey(std::string_view key) {
+  std::string out;
+  for (char ch : key)
+    if (!std::isspace(static_cast<unsigned char>(ch)) && ch != '_' && ch != '-')
+      out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+  return out;
+}
+
 std::string Columns::label(std::size_t i) const {
   return i >= 1 && i <= labels.size() ? labels[i - 1] : std::string();
 }
 
 std::string Columns::Meta(std::string_view key) const {
-  const std::string want = Squeezed(key);
+  const std::string want = MetaKey(key);
   for (const auto& [k, v] : meta)
-    if (Squeezed(k) == want) return v;
+    if (MetaKey(k) == want) return v;
   return {};
 }
 
@@ -369,16 +375,10 @@ Columns ParseColumns(std::string_view text) {
 
   // The labels.
   const std::size_t n = c.columns();
-  std::map<std::string, std::string> by_key;  // the metadata by squeezed key, the first of each
-  for (const auto& [k, v] : c.meta) by_key.emplace(Squeezed(k), v);
-  auto meta = [&](const std::string& key) {
-    const auto it = by_key.find(Squeezed(key));
-    return it == by_key.end() ? std::string() : it->second;
-  };
   // Stand-ins defined in the header: "P1 = {Energy} --> ...".
   auto defined = [&](std::vector<std::string> labels) {
     for (std::string& l : labels) {
-      const std::string v = meta(l);
+      const std::string v = c.Meta(l);
       if (v.size() > 2 && v[0] == '{' && v.find('}') != std::string::npos) l = v.substr(1, v.find('}') - 1);
     }
     return labels;
@@ -390,7 +390,7 @@ Columns ParseColumns(std::string_view text) {
   while (last > 0 && Separator(head[last - 1].body)) --last;
   auto heading_before = [&](std::size_t i) {
     if (i == 0) return false;
-    const std::string s = Squeezed(head[i - 1].body);
+    const std::string s = MetaKey(head[i - 1].body);
     return s.find("columnheadings") != std::string::npos || s.find("columnheaders") != std::string::npos;
   };
   // SPEC: the last #L line.
@@ -400,7 +400,7 @@ Columns ParseColumns(std::string_view text) {
   // #%cols: NPTS LABEL...
   if (from_line.empty()) {
     for (const HeaderLine& h : head) {
-      if (Squeezed(h.body).rfind("cols:", 0) != 0) continue;
+      if (MetaKey(h.body).rfind("cols:", 0) != 0) continue;
       std::vector<std::string> w = Blanks(h.body.substr(h.body.find(':') + 1));
       double v = 0;
       if (!w.empty() && Number(w.front(), v)) w.erase(w.begin());
@@ -443,7 +443,7 @@ Columns ParseColumns(std::string_view text) {
   std::vector<std::string> xdi(n);
   bool any_xdi = false;
   for (std::size_t i = 1; i <= n; ++i) {
-    std::string v = meta("Column." + std::to_string(i));
+    std::string v = c.Meta("Column." + std::to_string(i));
     const std::size_t end = v.find_first_of(" \t");
     if (end != std::string::npos) v.resize(end);
     if (!v.empty()) xdi[i - 1] = v, any_xdi = true;
