@@ -104,6 +104,114 @@ std::string Describe(const Columns& c, const Absorption& a) {
   return {};
 }
 
+// The element and edge of the conversion v (its points and edge found):
+// the options, the file, the measured edge; mu names the absorption for the
+// messages.
+struct Absorber {
+  std::string sym, sym_from, edge, edge_from;  // "Fe", "from the file (...)", "K", "as named"
+};
+Absorber ChooseAbsorber(const Columns& c, const Given& given, const std::string& name, const Conversion& v,
+                        const std::string& mu) {
+  const double lo = v.energy_ev.front(), hi = v.energy_ev.back();
+  const bool rises = v.edge.kind == EdgeCheck::Kind::kRises;
+  const std::string steepest = "the steepest rise near " + Num(v.edge.at_ev) + " eV";
+  const FileElement file = ElementOfFile(c);
+  Absorber a;
+  std::string &sym = a.sym, &edge = a.edge, &sym_from = a.sym_from, &edge_from = a.edge_from;
+  if (given.edge) edge = EdgeName(*given.edge), edge_from = "as named";
+  else if (!file.edge.empty()) edge = file.edge, edge_from = "from the file (" + file.edge_from + ")";
+  auto in_scan = [&](const std::string& s) {
+    std::vector<std::string> out;
+    for (int k = 0; k < 4; ++k) {
+      if (!edge.empty() && edge != kEdgeNames[k]) continue;
+      const double ev = EdgeEnergy(s, kEdgeNames[k]);
+      if (ev > lo && ev < hi) out.push_back(kEdgeNames[k]);
+    }
+    return out;
+  };
+  if (given.absorber) {
+    std::string s = *given.absorber;
+    if (lib::ATOMICNO(s) <= 0) throw std::invalid_argument("the absorber \"" + *given.absorber + "\" is no element");
+    sym = s, sym_from = "as named";
+  } else if (file.elements.size() == 1) {
+    sym = file.elements.front(), sym_from = "from the file (" + file.element_from + ")";
+  } else if (file.elements.size() > 1) {
+    std::vector<std::string> fits;
+    for (const std::string& s : file.elements)
+      if (!in_scan(s).empty()) fits.push_back(s);
+    if (fits.size() > 1 && rises) {
+      const EdgeGuess g = IdentifyEdge(v.edge.at_ev, edge.empty() ? std::vector<std::string>{"K", "L1", "L2", "L3"}
+                                                                  : std::vector<std::string>{edge}, fits);
+      if (g.kind == EdgeGuess::Kind::kOne) fits = {g.edges.front().symbol};
+    }
+    if (fits.size() == 1) {
+      sym = fits.front();
+      sym_from = "from the file (" + file.element_from + ", its element with an edge inside the scan)";
+    } else {
+      std::string list;
+      for (const std::string& s : fits.empty() ? file.elements : fits) list += (list.empty() ? "" : ", ") + s;
+      throw std::invalid_argument(name + ": the file names the compound " + Quoted(file.element_from) + ", and " +
+                                  (fits.empty() ? "none of its elements (" + list + ") has"
+                                                : "more than one of its elements (" + list + ") have") +
+                                  " an edge inside the scan (" + Num(lo) + "-" + Num(hi) + " eV): " + kNameElement);
+    }
+  }
+  if (sym.empty()) {
+    // The measured edge.
+    if (!rises)
+      throw std::invalid_argument(name + ": the file does not say which element absorbs, and " + mu +
+                                  (v.edge.kind == EdgeCheck::Kind::kFalls ? " falls across its edge, with no rise"
+                                                                          : " has no edge") +
+                                  " to tell it from: " + kNameElement);
+    const EdgeGuess g = IdentifyEdge(v.edge.at_ev, edge.empty() ? std::vector<std::string>{} : std::vector<std::string>{edge});
+    std::string list;
+    for (const TabulatedEdge& t : g.edges) list += (list.empty() ? "" : ", ") + t.Name() + " (" + Num(t.ev) + " eV)";
+    if (g.kind == EdgeGuess::Kind::kNone)
+      throw std::invalid_argument(name + ": the file does not say which element absorbs, and " + steepest +
+                                  " lies within " + Num(kEdgeWithinEv, 0) + " eV of no " +
+                                  (edge.empty() ? "K or L3" : edge) + " edge (the nearest: " + list + "): " +
+                                  kNameElement);
+    // Several: the one whose element the sample's formula names.
+    std::vector<TabulatedEdge> named;
+    if (g.kind == EdgeGuess::Kind::kSeveral) {
+      const std::vector<std::string> in_sample = SampleElements(c);
+      for (const TabulatedEdge& t : g.edges)
+        if (std::find(in_sample.begin(), in_sample.end(), t.symbol) != in_sample.end()) named.push_back(t);
+      if (named.size() != 1)
+        throw std::invalid_argument(name + ": the file does not say which element absorbs, and " + steepest +
+                                    " fits several edges: " + list + ": " + kNameElement);
+    }
+    const TabulatedEdge& t = named.empty() ? g.edges.front() : named.front();
+    sym = t.symbol;
+    sym_from = "from " + steepest + ", " + Num(std::fabs(v.edge.at_ev - t.ev)) + " eV from the tabulated " + t.Name() +
+               " edge (" + Num(t.ev) + " eV), " +
+               (named.empty() ? std::string("no other K or L3 edge as near")
+                              : "of the edges as near (" + list + ") the one whose element the sample " +
+                                    Quoted(OptionsFromMeta(c, Options{}).sample) + " holds");
+    if (edge.empty()) edge = t.edge, edge_from = "";
+  }
+  if (edge.empty()) {
+    // The element's edge nearest the rise, else the one inside the scan.
+    std::vector<std::string> inside = in_scan(sym);
+    if (rises) {
+      int best = -1;
+      for (int k = 0; k < 4; ++k) {
+        const double ev = EdgeEnergy(sym, kEdgeNames[k]);
+        if (ev > 0 && (best < 0 || std::fabs(ev - v.edge.at_ev) < std::fabs(EdgeEnergy(sym, kEdgeNames[best]) - v.edge.at_ev)))
+          best = k;
+      }
+      if (best >= 0) edge = kEdgeNames[best], edge_from = "the one of " + sym + " nearest " + steepest;
+    } else if (inside.size() == 1) {
+      edge = inside.front(), edge_from = "the one of " + sym + " inside the scan";
+    }
+    if (edge.empty())
+      throw std::invalid_argument(name + " does not say which edge of " + sym + " it holds: give --edge K|L1|L2|L3");
+  }
+  if (!IsEdgeName(edge))
+    throw std::invalid_argument(name + ": the " + edge + " edge is none the suite analyses (K, L1, L2, L3)");
+  return a;
+}
+
 }  // namespace
 
 Plan MakePlan(const Columns& c, const Given& given, const std::string& name) {
@@ -438,100 +546,9 @@ Conversion Convert(const Columns& c, const Given& given, const std::string& name
   const bool rises = v.edge.kind == EdgeCheck::Kind::kRises;
   const std::string steepest = "the steepest rise near " + Num(v.edge.at_ev) + " eV";
 
-  // The element and edge: the options, the file, the measured edge.
-  const FileElement file = ElementOfFile(c);
-  std::string sym, edge, sym_from, edge_from;
-  if (given.edge) edge = EdgeName(*given.edge), edge_from = "as named";
-  else if (!file.edge.empty()) edge = file.edge, edge_from = "from the file (" + file.edge_from + ")";
-  auto in_scan = [&](const std::string& s) {
-    std::vector<std::string> out;
-    for (int k = 0; k < 4; ++k) {
-      if (!edge.empty() && edge != kEdgeNames[k]) continue;
-      const double ev = EdgeEnergy(s, kEdgeNames[k]);
-      if (ev > lo && ev < hi) out.push_back(kEdgeNames[k]);
-    }
-    return out;
-  };
-  if (given.absorber) {
-    std::string s = *given.absorber;
-    if (lib::ATOMICNO(s) <= 0) throw std::invalid_argument("the absorber \"" + *given.absorber + "\" is no element");
-    sym = s, sym_from = "as named";
-  } else if (file.elements.size() == 1) {
-    sym = file.elements.front(), sym_from = "from the file (" + file.element_from + ")";
-  } else if (file.elements.size() > 1) {
-    std::vector<std::string> fits;
-    for (const std::string& s : file.elements)
-      if (!in_scan(s).empty()) fits.push_back(s);
-    if (fits.size() > 1 && rises) {
-      const EdgeGuess g = IdentifyEdge(v.edge.at_ev, edge.empty() ? std::vector<std::string>{"K", "L1", "L2", "L3"}
-                                                                  : std::vector<std::string>{edge}, fits);
-      if (g.kind == EdgeGuess::Kind::kOne) fits = {g.edges.front().symbol};
-    }
-    if (fits.size() == 1) {
-      sym = fits.front();
-      sym_from = "from the file (" + file.element_from + ", its element with an edge inside the scan)";
-    } else {
-      std::string list;
-      for (const std::string& s : fits.empty() ? file.elements : fits) list += (list.empty() ? "" : ", ") + s;
-      throw std::invalid_argument(name + ": the file names the compound " + Quoted(file.element_from) + ", and " +
-                                  (fits.empty() ? "none of its elements (" + list + ") has"
-                                                : "more than one of its elements (" + list + ") have") +
-                                  " an edge inside the scan (" + Num(lo) + "-" + Num(hi) + " eV): " + kNameElement);
-    }
-  }
-  if (sym.empty()) {
-    // The measured edge.
-    if (!rises)
-      throw std::invalid_argument(name + ": the file does not say which element absorbs, and " + mu +
-                                  (v.edge.kind == EdgeCheck::Kind::kFalls ? " falls across its edge, with no rise"
-                                                                          : " has no edge") +
-                                  " to tell it from: " + kNameElement);
-    const EdgeGuess g = IdentifyEdge(v.edge.at_ev, edge.empty() ? std::vector<std::string>{} : std::vector<std::string>{edge});
-    std::string list;
-    for (const TabulatedEdge& t : g.edges) list += (list.empty() ? "" : ", ") + t.Name() + " (" + Num(t.ev) + " eV)";
-    if (g.kind == EdgeGuess::Kind::kNone)
-      throw std::invalid_argument(name + ": the file does not say which element absorbs, and " + steepest +
-                                  " lies within " + Num(kEdgeWithinEv, 0) + " eV of no " +
-                                  (edge.empty() ? "K or L3" : edge) + " edge (the nearest: " + list + "): " +
-                                  kNameElement);
-    // Several: the one whose element the sample's formula names.
-    std::vector<TabulatedEdge> named;
-    if (g.kind == EdgeGuess::Kind::kSeveral) {
-      const std::vector<std::string> in_sample = SampleElements(c);
-      for (const TabulatedEdge& t : g.edges)
-        if (std::find(in_sample.begin(), in_sample.end(), t.symbol) != in_sample.end()) named.push_back(t);
-      if (named.size() != 1)
-        throw std::invalid_argument(name + ": the file does not say which element absorbs, and " + steepest +
-                                    " fits several edges: " + list + ": " + kNameElement);
-    }
-    const TabulatedEdge& t = named.empty() ? g.edges.front() : named.front();
-    sym = t.symbol;
-    sym_from = "from " + steepest + ", " + Num(std::fabs(v.edge.at_ev - t.ev)) + " eV from the tabulated " + t.Name() +
-               " edge (" + Num(t.ev) + " eV), " +
-               (named.empty() ? std::string("no other K or L3 edge as near")
-                              : "of the edges as near (" + list + ") the one whose element the sample " +
-                                    Quoted(OptionsFromMeta(c, Options{}).sample) + " holds");
-    if (edge.empty()) edge = t.edge, edge_from = "";
-  }
-  if (edge.empty()) {
-    // The element's edge nearest the rise, else the one inside the scan.
-    std::vector<std::string> inside = in_scan(sym);
-    if (rises) {
-      int best = -1;
-      for (int k = 0; k < 4; ++k) {
-        const double ev = EdgeEnergy(sym, kEdgeNames[k]);
-        if (ev > 0 && (best < 0 || std::fabs(ev - v.edge.at_ev) < std::fabs(EdgeEnergy(sym, kEdgeNames[best]) - v.edge.at_ev)))
-          best = k;
-      }
-      if (best >= 0) edge = kEdgeNames[best], edge_from = "the one of " + sym + " nearest " + steepest;
-    } else if (inside.size() == 1) {
-      edge = inside.front(), edge_from = "the one of " + sym + " inside the scan";
-    }
-    if (edge.empty())
-      throw std::invalid_argument(name + " does not say which edge of " + sym + " it holds: give --edge K|L1|L2|L3");
-  }
-  if (!IsEdgeName(edge))
-    throw std::invalid_argument(name + ": the " + edge + " edge is none the suite analyses (K, L1, L2, L3)");
+  const Absorber absorber = ChooseAbsorber(c, given, name, v, mu);
+  const std::string &sym = absorber.sym, &edge = absorber.edge, &sym_from = absorber.sym_from,
+                    &edge_from = absorber.edge_from;
   p.opt.absorber = sym;
   p.opt.edge = edge.size() == 1 ? edge + " " : edge;
   const double tab = EdgeEnergy(sym, edge);
