@@ -143,7 +143,12 @@ TEST_F(Files, FreeSpaceComesFromTheSourceAsSixtyFourBits) {
   dos_->Mount('C', std::make_unique<dos::HostDrive>(tmp_.path(), o));
   EXPECT_EQ(*dos_->FreeBytes('C'), 7'000'000'000ull);
   EXPECT_EQ(dos_->FreeBytes('Q').error(), Error::kDeviceUnavailable);
-  EXPECT_EQ(*dos_->FreeBytes(0), *dos_->FreeBytes('B'));  // 0 is the current drive
+  // 0 is the current drive, B: (a source of its own: the host disk's free
+  // space moves while other tests write).
+  dos::HostDrive::Options b;
+  b.free_space = [] { return dos::Result<std::uint64_t>(5'000'000'000ull); };
+  dos_->Mount('B', std::make_unique<dos::HostDrive>(tmp_.path(), b));
+  EXPECT_EQ(*dos_->FreeBytes(0), 5'000'000'000ull);
 }
 
 TEST_F(Files, DeleteAndRename) {
